@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace eng {
+
+class ActionManager;
+class Director;
+class Random;
+class Scheduler;
+class TextureCache;
+
+// The one explicit engine context: director, scheduler, actions, texture cache and
+// random source. Constructing one makes it current; destroying it restores the
+// previous one, so every test builds a fresh context of its own.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current context. Calling it with none alive is a programming error.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    Director& director() { return *director_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    ActionManager& actions() { return *actions_; }
+    TextureCache& textures() { return *textures_; }
+    Random& random() { return *random_; }
+
+private:
+    Engine* previous_ = nullptr;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<Director> director_;
+};
+
+}  // namespace eng

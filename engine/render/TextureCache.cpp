@@ -1,0 +1,53 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+TextureCache::TextureCache() {
+    placeholder_ = Texture::create(kPlaceholderSize, kPlaceholderSize, "");
+    placeholder_->placeholder_ = true;
+}
+
+Ptr<Texture> TextureCache::load(std::string_view name) {
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    Ptr<Texture> texture = loader_ ? loader_(name) : nullptr;
+    if (!texture) {
+        if (reportedMissing_.emplace(name).second) {
+            VM_LOGE("textures", "cannot load picture \"%.*s\"; showing a placeholder",
+                    static_cast<int>(name.size()), name.data());
+        }
+        return placeholder_;
+    }
+    textures_.emplace(std::string(name), texture);
+    return texture;
+}
+
+bool TextureCache::isLoadable(std::string_view name) { return load(name) != placeholder_; }
+
+void TextureCache::add(std::string name, Ptr<Texture> texture) {
+    if (!texture) return;
+    reportedMissing_.erase(name);
+    textures_[std::move(name)] = std::move(texture);
+}
+
+Texture* TextureCache::find(std::string_view name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeUnused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->refCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeAll() {
+    textures_.clear();
+    reportedMissing_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+// Pictures by file name. A name that cannot be loaded logs one error and yields the
+// placeholder texture, never nothing; callers that must know ask contains()/isLoadable().
+class TextureCache {
+public:
+    // Turns a file name into a texture, or nothing when the file is missing or unreadable.
+    using Loader = std::function<Ptr<Texture>(std::string_view name)>;
+
+    static constexpr int kPlaceholderSize = 32;
+
+    TextureCache();
+
+    void setLoader(Loader loader) { loader_ = std::move(loader); }
+
+    // The cached texture of name, loading it on first use; the placeholder if it fails.
+    Ptr<Texture> load(std::string_view name);
+    // True when name loads to a real picture (loading and caching it).
+    bool isLoadable(std::string_view name);
+    // Puts a texture under a name, replacing any earlier one.
+    void add(std::string name, Ptr<Texture> texture);
+    Texture* find(std::string_view name) const;
+    // Drops textures that nothing but the cache holds.
+    void removeUnused();
+    void removeAll();
+    size_t size() const { return textures_.size(); }
+
+    const Ptr<Texture>& placeholder() const { return placeholder_; }
+
+private:
+    Loader loader_;
+    std::map<std::string, Ptr<Texture>, std::less<>> textures_;
+    std::set<std::string, std::less<>> reportedMissing_;
+    Ptr<Texture> placeholder_;
+};
+
+}  // namespace eng

@@ -1,0 +1,41 @@
+#include "engine/scene/Layer.h"
+
+#include "engine/Engine.h"
+#include "engine/scene/Director.h"
+
+namespace eng {
+
+Ptr<Layer> Layer::create() {
+    Ptr<Layer> l(new Layer());
+    return l->init() ? l : nullptr;
+}
+
+bool Layer::init() {
+    setContentSize(Engine::current().director().designSize());
+    setAnchorPoint({0.5f, 0.5f});
+    setIgnoreAnchorForPosition(true);
+    return true;
+}
+
+Layer::~Layer() {
+    if (Engine* e = Engine::currentOrNull()) e->director().input().forget(this);
+}
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (touchEnabled_ == enabled) return;
+    touchEnabled_ = enabled;
+    if (!enabled) Engine::current().director().input().forget(this);
+}
+
+void Layer::setTouchMode(TouchMode mode) {
+    if (touchMode_ == mode) return;
+    Engine::current().director().input().forget(this);
+    touchMode_ = mode;
+}
+
+void Layer::onExit() {
+    if (Engine* e = Engine::currentOrNull()) e->director().input().forget(this);
+    Node::onExit();
+}
+
+}  // namespace eng

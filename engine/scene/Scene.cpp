@@ -1,0 +1,20 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/Engine.h"
+#include "engine/scene/Director.h"
+
+namespace eng {
+
+Ptr<Scene> Scene::create() {
+    Ptr<Scene> s(new Scene());
+    return s->init() ? s : nullptr;
+}
+
+bool Scene::init() {
+    setContentSize(Engine::current().director().designSize());
+    setAnchorPoint({0.5f, 0.5f});
+    setIgnoreAnchorForPosition(true);
+    return true;
+}
+
+}  // namespace eng

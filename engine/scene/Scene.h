@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+// The root of a screen: a frame-sized node the director runs.
+class Scene : public Node {
+public:
+    static Ptr<Scene> create();
+    bool init() override;
+    std::string_view className() const override { return "Scene"; }
+
+protected:
+    Scene() = default;
+};
+
+}  // namespace eng

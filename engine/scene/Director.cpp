@@ -108,7 +108,7 @@ FrameDescription Director::currentFrame() const {
     f.overlayColor = transition_.color;
     const double half = transition_.duration * 0.5;
     const double t = transitionElapsed_;
-    if (t < half && outgoing_) {
+    if (t + kTimeEpsilon < half && outgoing_) {
         // The old scene stays on screen until the colour has covered it.
         f.scene = outgoing_.get();
         f.overlayOpacity = static_cast<uint8_t>(std::lround(255.0 * std::clamp(t / half, 0.0, 1.0)));

@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libpng-dev libspng-dev zlib1g-dev
+    libpixman-1-dev
+    libpugixml-dev nlohmann-json3-dev
 )
 
 missing=()

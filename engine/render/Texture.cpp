@@ -1,11 +1,13 @@
 #include "engine/render/Texture.h"
 
-#include <algorithm>
-
 namespace eng {
 
 Ptr<Texture> Texture::create(int width, int height, std::string name) {
-    return Ptr<Texture>(new Texture(std::max(width, 0), std::max(height, 0), std::move(name)));
+    return create(Image(width, height), std::move(name));
+}
+
+Ptr<Texture> Texture::create(Image image, std::string name) {
+    return Ptr<Texture>(new Texture(std::move(image), std::move(name)));
 }
 
 }  // namespace eng

@@ -5,7 +5,19 @@
 namespace eng {
 
 TextureCache::TextureCache() {
-    placeholder_ = Texture::create(kPlaceholderSize, kPlaceholderSize, "");
+    // Magenta and white checks: plainly a missing picture, never mistaken for art.
+    Image checks(kPlaceholderSize, kPlaceholderSize);
+    for (int y = 0; y < checks.height; ++y) {
+        for (int x = 0; x < checks.width; ++x) {
+            const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            uint8_t* p = checks.pixel(x, y);
+            p[0] = 255;
+            p[1] = magenta ? 0 : 255;
+            p[2] = 255;
+            p[3] = 255;
+        }
+    }
+    placeholder_ = Texture::create(std::move(checks), "");
     placeholder_->placeholder_ = true;
 }
 

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
@@ -17,11 +19,18 @@ Engine* g_current = nullptr;
 Engine::Engine()
     : previous_(g_current),
       random_(std::make_unique<Random>()),
+      hostBridge_(std::make_unique<HostBridge>()),
       textures_(std::make_unique<TextureCache>()),
       scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()) {
     g_current = this;
     director_ = std::make_unique<Director>(*this);
+    audio_ = std::make_unique<RecordingAudioPlayer>(
+        [this] { return director_ ? director_->tickIndex() : 0; });
+}
+
+void Engine::setAudio(std::unique_ptr<AudioPlayer> player) {
+    if (player) audio_ = std::move(player);
 }
 
 Engine::~Engine() {
@@ -40,6 +49,8 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
 
 }  // namespace eng

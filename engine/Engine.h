@@ -5,16 +5,18 @@
 namespace eng {
 
 class ActionManager;
+class AudioPlayer;
 class Director;
+class HostBridge;
 class Random;
 class Scheduler;
 class TextureCache;
 
-// The one explicit engine context: director, scheduler, actions, texture cache and
-// random source. Constructing one makes it current; destroying it restores the
+// The one explicit engine context: director, scheduler, actions, texture cache, audio,
+// host bridge and random source. Constructing one makes it current; destroying it restores the
 // previous one, so every test builds a fresh context of its own.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -29,10 +31,16 @@ public:
     ActionManager& actions() { return *actions_; }
     TextureCache& textures() { return *textures_; }
     Random& random() { return *random_; }
+    // A recording player until the host installs a real one.
+    AudioPlayer& audio() { return *audio_; }
+    void setAudio(std::unique_ptr<AudioPlayer> player);
+    HostBridge& hostBridge() { return *hostBridge_; }
 
-private:
+  private:
     Engine* previous_ = nullptr;
     std::unique_ptr<Random> random_;
+    std::unique_ptr<HostBridge> hostBridge_;
+    std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

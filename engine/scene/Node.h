@@ -14,6 +14,7 @@
 namespace eng {
 
 class Action;
+class RenderVisitor;
 struct NodeTimer;
 struct ActionSlot;
 
@@ -112,6 +113,14 @@ public:
     size_t childCount() const { return children_.size(); }
     Node* childByTag(int tag) const;
     Node* childByName(std::string_view name) const;
+
+    // --- drawing ---------------------------------------------------------------------
+    // Appends what this node itself shows (nothing for a plain node); `world` maps its
+    // content to target points. Children are drawn by the visitor.
+    virtual void draw(RenderVisitor& /*visitor*/, const Affine& /*world*/) const {}
+    // Called before the subtree is drawn; a clipping node pushes its scissor here (the
+    // visitor pops it after the subtree).
+    virtual void beginVisit(RenderVisitor& /*visitor*/, const Affine& /*world*/) const {}
 
     // --- life in a running scene ------------------------------------------------------
     bool isRunning() const { return running_; }

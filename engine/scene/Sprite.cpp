@@ -2,12 +2,18 @@
 
 #include "engine/Engine.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/RenderVisitor.h"
 
 namespace eng {
 
 Ptr<Sprite> Sprite::create() {
     Ptr<Sprite> s(new Sprite());
     return s->init() ? s : nullptr;
+}
+
+bool Sprite::init() {
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
 }
 
 Ptr<Sprite> Sprite::create(std::string_view fileName) {
@@ -28,7 +34,30 @@ void Sprite::setTexture(std::string_view fileName) {
 
 void Sprite::setTexture(Ptr<Texture> texture) {
     texture_ = std::move(texture);
-    setContentSize(texture_ ? texture_->size() : Size{});
+    const Size s = texture_ ? texture_->size() : Size{};
+    texRect_ = {0, 0, s.width, s.height};
+    setContentSize(s);
+}
+
+void Sprite::setTextureRect(const Rect& texels) {
+    texRect_ = texels;
+    setContentSize(texels.size);
+}
+
+void Sprite::draw(RenderVisitor& visitor, const Affine& world) const {
+    if (!texture_ || opacity() == 0) return;
+    const Size s = contentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    DrawQuad q;
+    q.transform = world;
+    q.size = s;
+    q.texture = texture_.get();
+    q.texRect = texRect_;
+    q.flipX = flippedX_;
+    q.flipY = flippedY_;
+    q.color = premultipliedModulation(color(), opacity());
+    q.blend = blend_;
+    visitor.add(q);
 }
 
 std::string_view Sprite::fileName() const {

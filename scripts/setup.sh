@@ -8,6 +8,7 @@ packages=(
     libpng-dev libspng-dev zlib1g-dev
     libpixman-1-dev
     libpugixml-dev nlohmann-json3-dev
+    libfreetype-dev libharfbuzz-dev
 )
 
 missing=()

@@ -21,20 +21,26 @@ Layer::~Layer() {
     if (Engine* e = Engine::currentOrNull()) e->director().input().forget(this);
 }
 
+void Layer::dropTouches() {
+    if (Engine* e = Engine::currentOrNull()) e->director().input().forget(this);
+    onTouchesDropped();
+}
+
 void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;
-    if (!enabled) Engine::current().director().input().forget(this);
+    if (!enabled) dropTouches();
 }
 
 void Layer::setTouchMode(TouchMode mode) {
     if (touchMode_ == mode) return;
-    Engine::current().director().input().forget(this);
+    // The touches in progress were delivered the other way; they cannot switch halfway.
+    dropTouches();
     touchMode_ = mode;
 }
 
 void Layer::onExit() {
-    if (Engine* e = Engine::currentOrNull()) e->director().input().forget(this);
+    dropTouches();
     Node::onExit();
 }
 

@@ -9,14 +9,15 @@ namespace eng {
 
 enum class TouchMode {
     Single,  // began / moved / ended per touch; moved and ended only for accepted touches
-    Multi,   // every event of every touch, as a set (one touch per set)
+    Multi,   // every event of every touch that began while listening, as a set (one per set)
 };
 
 // A frame-sized node (768 × 1024, anchor at its centre, lower-left corner at its position)
 // that can listen to touches and the back key. Both can be switched on and off at any time;
-// while touches are off the layer receives nothing, not even the end of an earlier touch.
+// while touches are off the layer receives nothing, not even the end of an earlier touch,
+// and switching them back on does not bring back a touch that was already down.
 class Layer : public Node {
-public:
+  public:
     static Ptr<Layer> create();
     bool init() override;
     std::string_view className() const override { return "Layer"; }
@@ -49,11 +50,20 @@ public:
 
     void onExit() override;
 
-protected:
+  protected:
     Layer() = default;
     ~Layer() override;
 
-private:
+    // Called when the layer stops hearing the touches it is part of: touches switched off,
+    // touch mode changed, or the layer left the running scene. No end or cancel follows for
+    // those touches, so a layer that keeps per-touch state (a pressed button, a drag) drops
+    // it here.
+    virtual void onTouchesDropped() {}
+
+  private:
+    // Gives up every claim on touches in progress and tells the layer.
+    void dropTouches();
+
     bool touchEnabled_ = false;
     bool swallowsTouches_ = false;
     bool backKeyEnabled_ = false;

@@ -14,12 +14,15 @@ enum class Want { Touches, BackKey };
 void collectInDrawOrder(Node* node, Want want, std::vector<Ptr<Layer>>& out) {
     const auto& kids = node->children();
     size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) collectInDrawOrder(kids[i].get(), want, out);
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+        collectInDrawOrder(kids[i].get(), want, out);
     if (auto* layer = dynamic_cast<Layer*>(node)) {
-        const bool listens = want == Want::Touches ? layer->isTouchEnabled() : layer->isBackKeyEnabled();
+        const bool listens =
+            want == Want::Touches ? layer->isTouchEnabled() : layer->isBackKeyEnabled();
         if (listens) out.emplace_back(layer);
     }
-    for (; i < kids.size(); ++i) collectInDrawOrder(kids[i].get(), want, out);
+    for (; i < kids.size(); ++i)
+        collectInDrawOrder(kids[i].get(), want, out);
 }
 
 std::vector<Ptr<Layer>> listenersTopmostFirst(Node* scene, Want want) {
@@ -29,7 +32,9 @@ std::vector<Ptr<Layer>> listenersTopmostFirst(Node* scene, Want want) {
     return out;
 }
 
-bool stillListening(const Layer* l) { return l->isRunning() && l->isTouchEnabled(); }
+bool stillListening(const Layer* l) {
+    return l->isRunning() && l->isTouchEnabled();
+}
 
 }  // namespace
 
@@ -38,62 +43,100 @@ TouchDispatcher::ActiveTouch* TouchDispatcher::findTouch(int id) {
     return it == touches_.end() ? nullptr : &it->second;
 }
 
+bool TouchDispatcher::isListener(int id, const Layer* layer) {
+    const ActiveTouch* a = findTouch(id);
+    return a && std::find(a->listeners.begin(), a->listeners.end(), layer) != a->listeners.end();
+}
+
+void TouchDispatcher::removeListener(int id, const Layer* layer) {
+    if (ActiveTouch* a = findTouch(id)) {
+        auto& l = a->listeners;
+        l.erase(std::remove(l.begin(), l.end(), layer), l.end());
+    }
+}
+
 void TouchDispatcher::dispatchTouch(Node* scene, TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Began) {
-        // A second began for a finger still down ends nothing: it starts over.
-        ActiveTouch fresh;
-        fresh.touch = {id, location, location, location};
-        touches_[id] = std::move(fresh);
+        if (ActiveTouch* old = findTouch(id)) {
+            // The host lost this finger's end. Whoever holds the old touch (a menu with a
+            // pressed item) would wait for it forever, so it ends as a cancel, where it was.
+            old->touch.previousLocation = old->touch.location;
+            deliverLater(scene, TouchPhase::Cancelled, id);
+            touches_.erase(id);
+        }
+        touches_[id] = ActiveTouch{Touch{id, location, location, location}, {}};
+        deliverBegan(scene, id);
+        return;
     }
+    // A touch we never saw begin began before this scene or while input was ignored:
+    // nobody here knows it, and its end must not look like a tap to the new listeners.
     ActiveTouch* active = findTouch(id);
-    if (!active) {
-        // Moved or ended for a touch we never saw began for (it began before this scene or
-        // while input was off): multi-touch listeners still hear it, nobody claimed it.
-        ActiveTouch orphan;
-        orphan.touch = {id, location, location, location};
-        touches_[id] = std::move(orphan);
-        active = findTouch(id);
-    }
-    if (phase != TouchPhase::Began) {
-        active->touch.previousLocation = active->touch.location;
-        active->touch.location = location;
-    }
-    const Touch touch = active->touch;  // handlers may end or forget this touch meanwhile
+    if (!active) return;
+    active->touch.previousLocation = active->touch.location;
+    active->touch.location = location;
+    deliverLater(scene, phase, id);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+}
 
+void TouchDispatcher::deliverBegan(Node* scene, int id) {
+    const Touch touch = touches_.at(id).touch;  // handlers may forget or reset meanwhile
     for (const Ptr<Layer>& layer : listenersTopmostFirst(scene, Want::Touches)) {
         if (!stillListening(layer.get())) continue;
+        ActiveTouch* active = findTouch(id);
+        if (!active) return;  // a handler dropped every touch
+        // Listed before its handler runs, so that a handler switching its own touches off
+        // (or leaving the scene) takes itself off the list again.
+        active->listeners.push_back(layer.get());
+        if (layer->touchMode() == TouchMode::Multi) {
+            layer->onTouchesBegan({touch});
+            continue;
+        }
+        if (!layer->onTouchBegan(touch)) {
+            removeListener(id, layer.get());
+            continue;
+        }
+        // A listener that switched itself off while accepting holds nothing to swallow with.
+        if (layer->swallowsTouches() && isListener(id, layer.get())) return;
+    }
+}
+
+void TouchDispatcher::deliverLater(Node* scene, TouchPhase phase, int id) {
+    const ActiveTouch* active = findTouch(id);
+    if (!active || active->listeners.empty()) return;
+    const Touch touch = active->touch;
+    for (const Ptr<Layer>& layer : listenersTopmostFirst(scene, Want::Touches)) {
+        if (!stillListening(layer.get()) || !isListener(id, layer.get())) continue;
         if (layer->touchMode() == TouchMode::Multi) {
             const std::vector<Touch> set{touch};
             switch (phase) {
-                case TouchPhase::Began: layer->onTouchesBegan(set); break;
-                case TouchPhase::Moved: layer->onTouchesMoved(set); break;
-                case TouchPhase::Ended: layer->onTouchesEnded(set); break;
-                case TouchPhase::Cancelled: layer->onTouchesCancelled(set); break;
+                case TouchPhase::Moved:
+                    layer->onTouchesMoved(set);
+                    break;
+                case TouchPhase::Ended:
+                    layer->onTouchesEnded(set);
+                    break;
+                case TouchPhase::Cancelled:
+                    layer->onTouchesCancelled(set);
+                    break;
+                case TouchPhase::Began:
+                    break;
             }
             continue;
         }
-        if (phase == TouchPhase::Began) {
-            if (!layer->onTouchBegan(touch)) continue;
-            // The handler may have switched touches off or left the scene while accepting.
-            if (!stillListening(layer.get())) continue;
-            if (ActiveTouch* a = findTouch(id)) a->claimedBy.push_back(layer.get());
-            if (layer->swallowsTouches()) break;
-            continue;
-        }
-        ActiveTouch* a = findTouch(id);
-        const bool claimed =
-            a && std::find(a->claimedBy.begin(), a->claimedBy.end(), layer.get()) != a->claimedBy.end();
-        if (!claimed) continue;
-        const bool swallows = layer->swallowsTouches();
         switch (phase) {
-            case TouchPhase::Moved: layer->onTouchMoved(touch); break;
-            case TouchPhase::Ended: layer->onTouchEnded(touch); break;
-            case TouchPhase::Cancelled: layer->onTouchCancelled(touch); break;
-            case TouchPhase::Began: break;
+            case TouchPhase::Moved:
+                layer->onTouchMoved(touch);
+                break;
+            case TouchPhase::Ended:
+                layer->onTouchEnded(touch);
+                break;
+            case TouchPhase::Cancelled:
+                layer->onTouchCancelled(touch);
+                break;
+            case TouchPhase::Began:
+                break;
         }
-        if (swallows) break;
     }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
 }
 
 void TouchDispatcher::dispatchBackKey(Node* scene) {
@@ -104,11 +147,13 @@ void TouchDispatcher::dispatchBackKey(Node* scene) {
 
 void TouchDispatcher::forget(const Layer* listener) {
     for (auto& [id, active] : touches_) {
-        auto& c = active.claimedBy;
-        c.erase(std::remove(c.begin(), c.end(), listener), c.end());
+        auto& l = active.listeners;
+        l.erase(std::remove(l.begin(), l.end(), listener), l.end());
     }
 }
 
-void TouchDispatcher::reset() { touches_.clear(); }
+void TouchDispatcher::reset() {
+    touches_.clear();
+}
 
 }  // namespace eng

@@ -12,14 +12,23 @@ class Layer;
 class Node;
 
 // Delivers touches and the back key to the listening layers of the running scene,
-// topmost first (reverse draw order), as the engine's input contract says.
+// topmost first (reverse draw order).
+//
+// Who hears a touch is settled when it begins: every multi-touch listener down to the first
+// swallowing single-touch listener that accepts it, and the single-touch listeners that
+// accept it on the way. Its later events go to those listeners only, and only while they
+// still listen; a listener that is forgotten mid-touch (touches off, left the scene) is not
+// asked again for that touch, even if it listens again before the touch ends.
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher() = default;
     TouchDispatcher(const TouchDispatcher&) = delete;
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
 
-    // One touch event, location in world points (already validated as finite).
+    // One touch event, location in world points (already validated as finite). Moved, ended
+    // and cancelled for a touch whose began was never seen (it began on a replaced scene or
+    // while input was ignored) reach nobody. A second began for a finger still down cancels
+    // the first touch for its listeners, then starts over.
     void dispatchTouch(Node* scene, TouchPhase phase, int id, Vec2 location);
     void dispatchBackKey(Node* scene);
 
@@ -31,13 +40,19 @@ public:
     // Number of touches in progress (for tests).
     size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     struct ActiveTouch {
         Touch touch;
-        std::vector<const Layer*> claimedBy;  // single-touch listeners that accepted it
+        // The listeners that hear this touch: multi-touch listeners that were told it began
+        // and single-touch listeners that accepted it.
+        std::vector<const Layer*> listeners;
     };
 
     ActiveTouch* findTouch(int id);
+    bool isListener(int id, const Layer* layer);
+    void removeListener(int id, const Layer* layer);
+    void deliverBegan(Node* scene, int id);
+    void deliverLater(Node* scene, TouchPhase phase, int id);
 
     std::map<int, ActiveTouch> touches_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,25 +12,34 @@
 namespace eng {
 namespace {
 
-// A screen that counts its own timer and reports when it dies.
+// A screen that counts its own timer and reports when it dies. The counts are shared, since
+// a screen still running when a test ends dies with the engine, after the test's locals.
 class CountingLayer : public Layer {
-public:
-    static Ptr<CountingLayer> create(int* fired, int* destroyed) {
-        Ptr<CountingLayer> l(new CountingLayer(fired, destroyed));
+  public:
+    struct Counts {
+        int fired = 0;
+        int destroyed = 0;
+    };
+    static Ptr<CountingLayer> create(std::shared_ptr<Counts> counts) {
+        Ptr<CountingLayer> l(new CountingLayer(std::move(counts)));
         return l->init() ? l : nullptr;
     }
     bool init() override {
         if (!Layer::init()) return false;
-        schedule("tick", 0.0f, [this](float) { ++*fired_; });
+        schedule("tick", 0.0f, [this](float) { ++counts_->fired; });
         return true;
     }
-    ~CountingLayer() override { ++*destroyed_; }
+    ~CountingLayer() override { ++counts_->destroyed; }
 
-private:
-    CountingLayer(int* fired, int* destroyed) : fired_(fired), destroyed_(destroyed) {}
-    int* fired_;
-    int* destroyed_;
+  private:
+    explicit CountingLayer(std::shared_ptr<Counts> counts) : counts_(std::move(counts)) {}
+    std::shared_ptr<Counts> counts_;
 };
+
+using Counts = std::shared_ptr<CountingLayer::Counts>;
+Counts counts() {
+    return std::make_shared<CountingLayer::Counts>();
+}
 
 Ptr<Scene> sceneWith(Ptr<Layer> layer) {
     auto s = Scene::create();
@@ -38,7 +48,7 @@ Ptr<Scene> sceneWith(Ptr<Layer> layer) {
 }
 
 class RecordingRenderer : public FrameRenderer {
-public:
+  public:
     void renderFrame(const FrameDescription& f) override { frames.push_back(f); }
     std::vector<FrameDescription> frames;
 };
@@ -46,58 +56,58 @@ public:
 class DirectorTest : public test::EngineFixture {};
 
 TEST_F(DirectorTest, ReplacedSceneTimersNeverFireAgain) {
-    int firedA = 0, deadA = 0, firedB = 0, deadB = 0;
-    director().replaceScene(sceneWith(CountingLayer::create(&firedA, &deadA)));
+    Counts a = counts(), b = counts();
+    director().replaceScene(sceneWith(CountingLayer::create(a)));
     ticks(3);
-    const int before = firedA;
+    const int before = a->fired;
     EXPECT_GT(before, 0);
-    director().replaceScene(sceneWith(CountingLayer::create(&firedB, &deadB)));
+    director().replaceScene(sceneWith(CountingLayer::create(b)));
     ticks(5);
-    EXPECT_EQ(deadA, 1);
-    EXPECT_LE(firedA, before + 1) << "at most the tick the replacement was asked in";
-    EXPECT_GT(firedB, 0);
+    EXPECT_EQ(a->destroyed, 1);
+    EXPECT_LE(a->fired, before + 1) << "at most the tick the replacement was asked in";
+    EXPECT_GT(b->fired, 0);
 }
 
 TEST_F(DirectorTest, SceneBuiltButNotEnteredDoesNotCount) {
-    int fired = 0, dead = 0;
-    auto pending = sceneWith(CountingLayer::create(&fired, &dead));
+    Counts c = counts();
+    auto pending = sceneWith(CountingLayer::create(c));
     ticks(5);
-    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(c->fired, 0);
     director().replaceScene(pending);
     ticks(1);  // replaced in step 3 of this tick: its timers start counting on the next
-    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(c->fired, 0);
     ticks(1);
-    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(c->fired, 1);
 }
 
 TEST_F(DirectorTest, SceneReplacedTwiceInOneTickKeepsTheLast) {
-    int firedA = 0, deadA = 0, firedB = 0, deadB = 0;
-    Scene* b = nullptr;
+    Counts a = counts(), b = counts();
+    Scene* last = nullptr;
     auto trigger = Node::create();
     scene->addChild(trigger);
     trigger->scheduleOnce("swap", 0.0f, [&](float) {
-        director().replaceScene(sceneWith(CountingLayer::create(&firedA, &deadA)));
-        auto sb = sceneWith(CountingLayer::create(&firedB, &deadB));
-        b = sb.get();
+        director().replaceScene(sceneWith(CountingLayer::create(a)));
+        auto sb = sceneWith(CountingLayer::create(b));
+        last = sb.get();
         director().replaceScene(sb, FadeTransition{0.5});
     });
     ticks(1);
-    EXPECT_EQ(deadA, 1) << "the overruled scene is dropped without ever running";
-    EXPECT_EQ(firedA, 0);
-    EXPECT_EQ(director().runningScene(), b);
+    EXPECT_EQ(a->destroyed, 1) << "the overruled scene is dropped without ever running";
+    EXPECT_EQ(a->fired, 0);
+    EXPECT_EQ(director().runningScene(), last);
     seconds(1.0);
-    EXPECT_GT(firedB, 0);
-    EXPECT_EQ(deadB, 0);
+    EXPECT_GT(b->fired, 0);
+    EXPECT_EQ(b->destroyed, 0);
 }
 
 TEST_F(DirectorTest, RoundFadeKeepsOldSceneDrawnUntilCoveredThenDestroysIt) {
     RecordingRenderer renderer;
     director().setFrameRenderer(&renderer);
-    int firedOld = 0, deadOld = 0, firedNew = 0, deadNew = 0;
-    director().replaceScene(sceneWith(CountingLayer::create(&firedOld, &deadOld)));
+    Counts old = counts(), fresh = counts();
+    director().replaceScene(sceneWith(CountingLayer::create(old)));
     ticks(1);
     Scene* oldScene = director().runningScene();
-    auto next = sceneWith(CountingLayer::create(&firedNew, &deadNew));
+    auto next = sceneWith(CountingLayer::create(fresh));
     Scene* newScene = next.get();
     director().replaceScene(next, FadeTransition{1.0});
     renderer.frames.clear();
@@ -109,30 +119,30 @@ TEST_F(DirectorTest, RoundFadeKeepsOldSceneDrawnUntilCoveredThenDestroysIt) {
     ticks(15);  // a quarter through: half covered
     EXPECT_EQ(renderer.frames.back().scene, oldScene);
     EXPECT_NEAR(renderer.frames.back().overlayOpacity, 128, 1);
-    const int oldFiredMid = firedOld;
-    EXPECT_GT(firedNew, 0) << "the new scene's timers run while it fades in";
+    const int oldFiredMid = old->fired;
+    EXPECT_GT(fresh->fired, 0) << "the new scene's timers run while it fades in";
     EXPECT_GT(oldFiredMid, 1) << "both scenes run during the transition";
 
     ticks(15);  // half-way: fully covered, the new scene shows from here on
     EXPECT_EQ(renderer.frames.back().scene, newScene);
     EXPECT_EQ(renderer.frames.back().overlayOpacity, 255);
-    EXPECT_EQ(deadOld, 0);
+    EXPECT_EQ(old->destroyed, 0);
 
     ticks(29);
     EXPECT_TRUE(director().isInTransition());
     ticks(1);
     EXPECT_FALSE(director().isInTransition());
-    EXPECT_EQ(deadOld, 1);
+    EXPECT_EQ(old->destroyed, 1);
     EXPECT_EQ(renderer.frames.back().scene, newScene);
     EXPECT_EQ(renderer.frames.back().overlayOpacity, 0);
-    const int oldFiredEnd = firedOld;
+    const int oldFiredEnd = old->fired;
     ticks(10);
-    EXPECT_EQ(firedOld, oldFiredEnd);
+    EXPECT_EQ(old->fired, oldFiredEnd);
     director().setFrameRenderer(nullptr);
 }
 
 class TouchCounter : public Layer {
-public:
+  public:
     static Ptr<TouchCounter> create() {
         Ptr<TouchCounter> l(new TouchCounter());
         return l->init() ? l : nullptr;
@@ -180,16 +190,16 @@ TEST_F(DirectorTest, HostCallbacksRunOnTheTickInArrivalOrderWithInput) {
 }
 
 TEST_F(DirectorTest, ReplacementDuringATransitionFinishesItFirst) {
-    int f1 = 0, d1 = 0, f2 = 0, d2 = 0;
+    Counts c1 = counts(), c2 = counts();
     Scene* first = director().runningScene();
-    director().replaceScene(sceneWith(CountingLayer::create(&f1, &d1)), FadeTransition{1.0});
+    director().replaceScene(sceneWith(CountingLayer::create(c1)), FadeTransition{1.0});
     ticks(10);
-    director().replaceScene(sceneWith(CountingLayer::create(&f2, &d2)), FadeTransition{1.0});
+    director().replaceScene(sceneWith(CountingLayer::create(c2)), FadeTransition{1.0});
     ticks(1);
     EXPECT_NE(director().runningScene(), first);
     seconds(1.1);
-    EXPECT_EQ(d1, 1);
-    EXPECT_EQ(d2, 0);
+    EXPECT_EQ(c1->destroyed, 1);
+    EXPECT_EQ(c2->destroyed, 0);
     EXPECT_FALSE(director().isInTransition());
 }
 

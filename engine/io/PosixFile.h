@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Thin wrappers over the POSIX file calls the io services need, so the rest of the engine
+// never includes a system header. Every function reports failure through errno-style codes
+// (0 for success) and leaves logging to the caller, which knows what the file was for.
+namespace eng::posix {
+
+// The whole file, or nullopt with *error set (ENOENT for a missing file, EISDIR for a folder).
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error);
+
+bool isRegularFile(const std::string& path);
+bool isFolder(const std::string& path);
+
+// mkdir -p with mode 0700 for the folders it creates; 0 when the folder exists afterwards.
+int makeFolders(const std::string& path);
+
+// Creates (or truncates) path with mode 0600, writes all bytes, fsyncs and closes it.
+int writeAndSync(const std::string& path, std::string_view bytes);
+
+// Makes a rename or unlink inside folder durable.
+int syncFolder(const std::string& folder);
+
+int renameFile(const std::string& from, const std::string& to);
+int removeFile(const std::string& path);
+
+// The names in a folder, without "." and "..".
+std::vector<std::string> listFolder(const std::string& folder);
+
+// False only when the process surely does not exist any more.
+bool processMayBeAlive(long pid);
+long currentProcessId();
+
+// The user's home folder from the password database, for when $HOME is unset.
+std::string homeFromPasswordDatabase();
+
+// "20240131T235959Z" for the wall clock now, in UTC.
+std::string utcTimestamp();
+
+std::string errorText(int error);
+
+// path itself when it is full, else made full against the working folder; trailing slashes
+// dropped. Does not touch the file system beyond asking for the working folder.
+std::string absolutePath(const std::string& path);
+
+// "dir" for "dir/name", "." for "name", "/" for "/name".
+std::string parentFolder(const std::string& path);
+
+}  // namespace eng::posix

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "tests/support/EngineFixture.h"
@@ -18,6 +18,7 @@ class CountingLayer : public Layer {
   public:
     struct Counts {
         int fired = 0;
+        int acted = 0;
         int destroyed = 0;
     };
     static Ptr<CountingLayer> create(std::shared_ptr<Counts> counts) {
@@ -27,6 +28,9 @@ class CountingLayer : public Layer {
     bool init() override {
         if (!Layer::init()) return false;
         schedule("tick", 0.0f, [this](float) { ++counts_->fired; });
+        // An endless action counts too, so a replaced scene's actions are held to the same rule.
+        runAction(RepeatForever::create(Sequence::create(
+            DelayTime::create(0), CallFunc::create([this] { ++counts_->acted; }))));
         return true;
     }
     ~CountingLayer() override { ++counts_->destroyed; }
@@ -59,13 +63,18 @@ TEST_F(DirectorTest, ReplacedSceneTimersNeverFireAgain) {
     Counts a = counts(), b = counts();
     director().replaceScene(sceneWith(CountingLayer::create(a)));
     ticks(3);
-    const int before = a->fired;
-    EXPECT_GT(before, 0);
+    const int firedBefore = a->fired, actedBefore = a->acted;
+    EXPECT_GT(firedBefore, 0);
+    EXPECT_GT(actedBefore, 0);
     director().replaceScene(sceneWith(CountingLayer::create(b)));
+    ticks(1);  // the replacement happens after this tick's timers and actions
+    const int firedAtSwap = a->fired, actedAtSwap = a->acted;
     ticks(5);
     EXPECT_EQ(a->destroyed, 1);
-    EXPECT_LE(a->fired, before + 1) << "at most the tick the replacement was asked in";
+    EXPECT_EQ(a->fired, firedAtSwap);
+    EXPECT_EQ(a->acted, actedAtSwap);
     EXPECT_GT(b->fired, 0);
+    EXPECT_GT(b->acted, 0);
 }
 
 TEST_F(DirectorTest, SceneBuiltButNotEnteredDoesNotCount) {

@@ -54,7 +54,8 @@ void BM_Tick2000Nodes(benchmark::State& state) {
     engine.director().runWithScene(scene);
     engine.director().advanceTicks(2);
 
-    for (auto _ : state) engine.director().tick(Director::kFixedDt);
+    for (auto _ : state)
+        engine.director().tick(Director::kFixedDt);
 
     // Seconds per node per tick (shown as e.g. "45n" for 45 ns).
     state.counters["per_node"] = benchmark::Counter(

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     }
     eng::setLogSink([verbose](eng::LogLevel level, std::string_view tag, std::string_view msg) {
         if (level == eng::LogLevel::Debug && !verbose) return;
-        std::printf("[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(), static_cast<int>(msg.size()),
-                    msg.data());
+        std::printf("[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
+                    static_cast<int>(msg.size()), msg.data());
     });
 
     eng::Engine engine;

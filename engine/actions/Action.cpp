@@ -5,11 +5,17 @@
 
 namespace eng {
 
-void Action::startWithTarget(Node* target) { target_ = target; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
-void ActionInterval::initWithDuration(double d) { duration_ = std::isfinite(d) && d > 0 ? d : 0.0; }
+void ActionInterval::initWithDuration(double d) {
+    duration_ = std::isfinite(d) && d > 0 ? d : 0.0;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -25,7 +31,9 @@ void ActionInterval::step(double dt) {
     update(elapsed_ + kTimeEpsilon >= duration_ ? 1.0 : t);
 }
 
-bool ActionInterval::isDone() const { return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const {
+    return !firstStep_ && elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -11,7 +11,7 @@ inline constexpr double kTimeEpsilon = 1e-7;
 // Something a node does over time. An action is started on one target at a time;
 // clone() gives a fresh copy to run elsewhere.
 class Action : public RefCounted {
-public:
+  public:
     // A fresh, unstarted copy.
     virtual Ptr<Action> clone() const = 0;
     // The action that undoes this one, or nothing where no reverse is defined.
@@ -32,31 +32,31 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;  // the node owns its running actions, so this never dangles
     int tag_ = kNoTag;
 };
 
 // An action with a fixed duration (instant actions have duration 0).
 class FiniteTimeAction : public Action {
-public:
+  public:
     double duration() const { return duration_; }
     void setDuration(double d) { duration_ = d; }
 
-protected:
+  protected:
     double duration_ = 0;
 };
 
 // Base of actions that run for a duration: step() accumulates time and calls update()
 // with elapsed / duration, clamped to [0, 1]. A zero duration completes on the first step.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(double dt) override;
     bool isDone() const override;
     double elapsed() const { return elapsed_; }
 
-protected:
+  protected:
     // Sets the duration; a negative or non-finite duration counts as 0.
     void initWithDuration(double d);
 
@@ -66,12 +66,12 @@ protected:
 
 // Base of actions that take effect at once (in their first step).
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(double dt) override;
     bool isDone() const override { return done_; }
 
-protected:
+  protected:
     bool done_ = false;
 };
 

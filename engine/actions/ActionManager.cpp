@@ -70,12 +70,17 @@ void ActionManager::removeAll(Node* target) {
     if (target->actionsLocked_ == 0) sweep(target);
 }
 
-Action* ActionManager::byTag(const Node* target, int tag) const { return target->actionByTag(tag); }
+Action* ActionManager::byTag(const Node* target, int tag) const {
+    return target->actionByTag(tag);
+}
 
-size_t ActionManager::count(const Node* target) const { return target->numberOfRunningActions(); }
+size_t ActionManager::count(const Node* target) const {
+    return target->numberOfRunningActions();
+}
 
 void ActionManager::forget(Node* target) {
-    if (target->actionListIndex_ >= 0 && static_cast<size_t>(target->actionListIndex_) < nodes_.size() &&
+    if (target->actionListIndex_ >= 0 &&
+        static_cast<size_t>(target->actionListIndex_) < nodes_.size() &&
         nodes_[static_cast<size_t>(target->actionListIndex_)] == target) {
         nodes_[static_cast<size_t>(target->actionListIndex_)] = nullptr;
         listHasHoles_ = true;
@@ -88,8 +93,9 @@ void ActionManager::forget(Node* target) {
 
 void ActionManager::sweep(Node* target) {
     auto& slots = target->actions_;
-    slots.erase(std::remove_if(slots.begin(), slots.end(), [](const ActionSlot& s) { return s.stopped; }),
-                slots.end());
+    slots.erase(
+        std::remove_if(slots.begin(), slots.end(), [](const ActionSlot& s) { return s.stopped; }),
+        slots.end());
     if (slots.empty() && target->actionListIndex_ >= 0) {
         nodes_[static_cast<size_t>(target->actionListIndex_)] = nullptr;
         target->actionListIndex_ = -1;
@@ -111,7 +117,8 @@ void ActionManager::compactList() {
 }
 
 size_t ActionManager::nodeCount() const {
-    return static_cast<size_t>(std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
+    return static_cast<size_t>(
+        std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
 }
 
 void ActionManager::update(double dt, uint64_t tick) {

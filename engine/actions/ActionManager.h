@@ -21,7 +21,7 @@ struct ActionSlot {
 // Steps the actions of every node in a running scene, once per tick. Actions live on
 // their node (so they die with it); the manager only lists which nodes have any.
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -43,7 +43,7 @@ public:
     // Number of nodes that currently have actions (for tests and statistics).
     size_t nodeCount() const;
 
-private:
+  private:
     void stopSlot(Node* target, ActionSlot& slot);
     void sweep(Node* target);
     void compactList();

@@ -10,7 +10,9 @@ uint64_t splitmix64(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint32_t rotl(uint32_t v, int k) { return (v << k) | (v >> (32 - k)); }
+uint32_t rotl(uint32_t v, int k) {
+    return (v << k) | (v >> (32 - k));
+}
 
 }  // namespace
 

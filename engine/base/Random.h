@@ -8,7 +8,7 @@ namespace eng {
 // The one seedable source of uniform 32-bit numbers (xoshiro128**, seeded by
 // splitmix64). Tests can queue the next values it returns.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { reseed(seed); }
 
     void reseed(uint64_t seed);
@@ -21,7 +21,7 @@ public:
     // Makes the next calls of next() return these values first, in order.
     void queue(uint32_t value) { queued_.push_back(value); }
 
-private:
+  private:
     uint32_t s_[4] = {};
     std::deque<uint32_t> queued_;
 };

@@ -8,7 +8,7 @@ namespace eng {
 // Base of every reference-counted engine object (nodes, actions, textures).
 // A new object starts with no owner; the first Ptr that takes it owns it.
 class RefCounted {
-public:
+  public:
     RefCounted() = default;
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
@@ -19,10 +19,10 @@ public:
     }
     int refCount() const noexcept { return refs_; }
 
-protected:
+  protected:
     virtual ~RefCounted() = default;
 
-private:
+  private:
     mutable int refs_ = 0;
 };
 
@@ -30,7 +30,7 @@ private:
 // turned back into a Ptr, which is what lets a parent adopt `this`.
 template <class T>
 class Ptr {
-public:
+  public:
     Ptr() noexcept = default;
     Ptr(std::nullptr_t) noexcept {}
     Ptr(T* p) noexcept : p_(p) {
@@ -60,7 +60,7 @@ public:
     // Gives up ownership without releasing; used by converting moves.
     T* detach() noexcept { return std::exchange(p_, nullptr); }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -13,8 +13,10 @@ struct Image {
     std::vector<uint8_t> rgba;
 
     Image() = default;
-    Image(int w, int h) : width(w > 0 ? w : 0), height(h > 0 ? h : 0),
-                          rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+    Image(int w, int h)
+        : width(w > 0 ? w : 0),
+          height(h > 0 ? h : 0),
+          rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
     bool empty() const { return width <= 0 || height <= 0; }
     size_t stride() const { return static_cast<size_t>(width) * 4; }

@@ -11,13 +11,15 @@ namespace eng {
 // A picture the renderer can draw: premultiplied RGBA pixels and the name it was loaded
 // under. A texture made from a size alone has transparent pixels.
 class Texture : public RefCounted {
-public:
+  public:
     static Ptr<Texture> create(int width, int height, std::string name);
     static Ptr<Texture> create(Image image, std::string name);
 
     int width() const { return image_.width; }
     int height() const { return image_.height; }
-    Size size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
+    Size size() const {
+        return {static_cast<float>(image_.width), static_cast<float>(image_.height)};
+    }
     // The file name it was loaded from (empty for textures made in code).
     const std::string& name() const { return name_; }
     bool isPlaceholder() const { return placeholder_; }
@@ -31,7 +33,7 @@ public:
     }
     uint64_t version() const { return version_; }
 
-private:
+  private:
     friend class TextureCache;
     Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
 

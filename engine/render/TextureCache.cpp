@@ -35,7 +35,9 @@ Ptr<Texture> TextureCache::load(std::string_view name) {
     return texture;
 }
 
-bool TextureCache::isLoadable(std::string_view name) { return load(name) != placeholder_; }
+bool TextureCache::isLoadable(std::string_view name) {
+    return load(name) != placeholder_;
+}
 
 void TextureCache::add(std::string name, Ptr<Texture> texture) {
     if (!texture) return;

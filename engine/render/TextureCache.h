@@ -14,7 +14,7 @@ namespace eng {
 // Pictures by file name. A name that cannot be loaded logs one error and yields the
 // placeholder texture, never nothing; callers that must know ask contains()/isLoadable().
 class TextureCache {
-public:
+  public:
     // Turns a file name into a texture, or nothing when the file is missing or unreadable.
     using Loader = std::function<Ptr<Texture>(std::string_view name)>;
 
@@ -38,7 +38,7 @@ public:
 
     const Ptr<Texture>& placeholder() const { return placeholder_; }
 
-private:
+  private:
     Loader loader_;
     std::map<std::string, Ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> reportedMissing_;

@@ -20,7 +20,9 @@ constexpr float kTouchClamp = 1e7f;
 
 Director::Director(Engine& engine) : engine_(engine) {}
 
-Director::~Director() { shutdown(); }
+Director::~Director() {
+    shutdown();
+}
 
 void Director::runWithScene(Ptr<Scene> scene) {
     if (!scene) {
@@ -111,10 +113,12 @@ FrameDescription Director::currentFrame() const {
     if (t + kTimeEpsilon < half && outgoing_) {
         // The old scene stays on screen until the colour has covered it.
         f.scene = outgoing_.get();
-        f.overlayOpacity = static_cast<uint8_t>(std::lround(255.0 * std::clamp(t / half, 0.0, 1.0)));
+        f.overlayOpacity =
+            static_cast<uint8_t>(std::lround(255.0 * std::clamp(t / half, 0.0, 1.0)));
     } else {
         const double back = half > 0 ? (t - half) / half : 1.0;
-        f.overlayOpacity = static_cast<uint8_t>(std::lround(255.0 * (1.0 - std::clamp(back, 0.0, 1.0))));
+        f.overlayOpacity =
+            static_cast<uint8_t>(std::lround(255.0 * (1.0 - std::clamp(back, 0.0, 1.0))));
     }
     return f;
 }
@@ -134,7 +138,8 @@ void Director::tick(double dt) {
 }
 
 void Director::advanceTicks(int n) {
-    for (int i = 0; i < n; ++i) tick(kFixedDt);
+    for (int i = 0; i < n; ++i)
+        tick(kFixedDt);
 }
 
 void Director::advanceSeconds(double s) {

@@ -26,7 +26,7 @@ struct FrameDescription {
 
 // Receives the frame at the end of every tick (the renderer; tests may record).
 class FrameRenderer {
-public:
+  public:
     virtual ~FrameRenderer() = default;
     virtual void renderFrame(const FrameDescription& frame) = 0;
 };
@@ -43,7 +43,7 @@ struct FadeTransition {
 //   3. scene replacement and transitions;
 //   4. the frame.
 class Director {
-public:
+  public:
     static constexpr double kFixedDt = 1.0 / 60.0;
     // A measured frame longer than this is treated as this long, so a stall is not
     // replayed as a jump.
@@ -97,7 +97,7 @@ public:
     // The frame the running state shows now.
     FrameDescription currentFrame() const;
 
-private:
+  private:
     struct TouchEvent {
         TouchPhase phase;
         int id;

@@ -36,7 +36,8 @@ Node::Node() = default;
 Node::~Node() {
     // Children outlive nothing of their parent: unlink them first, so none keeps a
     // pointer back to a node that is going away.
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
     if (Engine* e = Engine::currentOrNull()) {
         if (timerListIndex_ >= 0 || !timers_.empty()) e->scheduler().forget(this);
         if (actionListIndex_ >= 0 || !actions_.empty()) e->actions().forget(this);
@@ -89,7 +90,8 @@ const Affine& Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform() * t;
     return t;
 }
 
@@ -136,7 +138,8 @@ void Node::detachChild(size_t index, bool cleanupChild) {
 void Node::removeChild(Node* child, bool cleanupChild) {
     if (!child || child->parent_ != this) return;
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) detachChild(static_cast<size_t>(it - children_.begin()), cleanupChild);
+    if (it != children_.end())
+        detachChild(static_cast<size_t>(it - children_.begin()), cleanupChild);
 }
 
 void Node::removeChildByTag(int tag, bool cleanupChild) {
@@ -144,7 +147,8 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
 }
 
 void Node::removeAllChildren(bool cleanupChild) {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanupChild);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanupChild);
 }
 
 void Node::removeFromParent(bool cleanupSelf) {
@@ -167,9 +171,10 @@ void Node::setZOrder(int z) {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenUnsorted_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Ptr<Node>& a, const Ptr<Node>& b) {
-        return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
-    });
+    std::stable_sort(
+        children_.begin(), children_.end(), [](const Ptr<Node>& a, const Ptr<Node>& b) {
+            return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
+        });
     childrenUnsorted_ = false;
 }
 
@@ -215,7 +220,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllTimers();
     std::vector<Ptr<Node>> kids = children_;
-    for (auto& c : kids) c->cleanup();
+    for (auto& c : kids)
+        c->cleanup();
 }
 
 // --- actions -----------------------------------------------------------------------------
@@ -251,7 +257,8 @@ size_t Node::numberOfRunningActions() const {
 
 // --- timers ------------------------------------------------------------------------------
 
-void Node::schedule(std::string key, float interval, unsigned repeat, float delay, TimerCallback fn) {
+void Node::schedule(std::string key, float interval, unsigned repeat, float delay,
+                    TimerCallback fn) {
     NodeTimer t;
     t.key = std::move(key);
     t.callback = std::move(fn);
@@ -295,6 +302,8 @@ void Node::scheduleUpdate() {
     schedule(std::string(Scheduler::kUpdateKey), 0.0f, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { unschedule(Scheduler::kUpdateKey); }
+void Node::unscheduleUpdate() {
+    unschedule(Scheduler::kUpdateKey);
+}
 
 }  // namespace eng

@@ -23,7 +23,7 @@ inline constexpr int kNoTag = -1;
 // A scene-graph node: transform, tree, visibility, colour, and the node's own
 // timers and actions, which die with it.
 class Node : public RefCounted {
-public:
+  public:
     static Ptr<Node> create();
 
     // Builds the node; false means the node could not be built and create() returns nothing.
@@ -92,7 +92,9 @@ public:
     virtual std::string_view className() const { return "Node"; }
 
     // --- tree ------------------------------------------------------------------------
-    void addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kNoTag); }
+    void addChild(Node* child) {
+        addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kNoTag);
+    }
     void addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
     void addChild(Node* child, int z, int tag);
     // cleanup stops the child's actions and timers (and its subtree's); without it they
@@ -160,11 +162,11 @@ public:
 
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
-protected:
+  protected:
     Node();
     ~Node() override;
 
-private:
+  private:
     friend class Scheduler;
     friend class ActionManager;
 

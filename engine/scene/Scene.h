@@ -6,12 +6,12 @@ namespace eng {
 
 // The root of a screen: a frame-sized node the director runs.
 class Scene : public Node {
-public:
+  public:
     static Ptr<Scene> create();
     bool init() override;
     std::string_view className() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene() = default;
 };
 

@@ -37,7 +37,8 @@ void Scheduler::remove(Node* target, std::string_view key) {
 }
 
 void Scheduler::removeAll(Node* target) {
-    for (auto& t : target->timers_) t->cancelled = true;
+    for (auto& t : target->timers_)
+        t->cancelled = true;
     if (target->timersLocked_ == 0) sweep(target);
 }
 
@@ -46,7 +47,8 @@ bool Scheduler::has(const Node* target, std::string_view key) const {
 }
 
 void Scheduler::forget(Node* target) {
-    if (target->timerListIndex_ >= 0 && static_cast<size_t>(target->timerListIndex_) < nodes_.size() &&
+    if (target->timerListIndex_ >= 0 &&
+        static_cast<size_t>(target->timerListIndex_) < nodes_.size() &&
         nodes_[static_cast<size_t>(target->timerListIndex_)] == target) {
         nodes_[static_cast<size_t>(target->timerListIndex_)] = nullptr;
         listHasHoles_ = true;
@@ -82,7 +84,8 @@ void Scheduler::compactList() {
 }
 
 size_t Scheduler::nodeCount() const {
-    return static_cast<size_t>(std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
+    return static_cast<size_t>(
+        std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
 }
 
 void Scheduler::update(double dt, uint64_t tick) {

@@ -27,7 +27,7 @@ struct NodeTimer {
 // scheduler lists the nodes that have any. A node's timers count only while the node is
 // part of a running scene.
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -49,7 +49,7 @@ public:
     // The key of the per-tick update timer.
     static constexpr std::string_view kUpdateKey = "<update>";
 
-private:
+  private:
     void sweep(Node* target);
     void compactList();
 

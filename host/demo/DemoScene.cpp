@@ -14,7 +14,7 @@ using namespace eng;
 
 // Taps make the touched sprite hop; the back key spins everything once.
 class DemoLayer : public Layer {
-public:
+  public:
     static Ptr<DemoLayer> create() {
         Ptr<DemoLayer> l(new DemoLayer());
         return l->init() ? l : nullptr;
@@ -26,7 +26,8 @@ public:
             auto s = Sprite::create("demo_ball.png");
             s->setPosition(134.0f + 125.0f * static_cast<float>(i), 512.0f);
             s->setScale(2.0f);
-            s->setColor({static_cast<uint8_t>(80 + 35 * i), 120, static_cast<uint8_t>(255 - 40 * i)});
+            s->setColor(
+                {static_cast<uint8_t>(80 + 35 * i), 120, static_cast<uint8_t>(255 - 40 * i)});
             addChild(s, i);
             s->runAction(RepeatForever::create(Sequence::create(
                 DelayTime::create(0.2 * i), EaseSineInOut::create(MoveBy::create(0.6, {0, 120})),
@@ -51,11 +52,12 @@ public:
     }
 
     void onBackKey() override {
-        for (Sprite* b : balls_) b->runAction(RotateBy::create(0.5, 360));
+        for (Sprite* b : balls_)
+            b->runAction(RotateBy::create(0.5, 360));
         VM_LOGI("demo", "back key");
     }
 
-private:
+  private:
     std::vector<Sprite*> balls_;
 };
 

@@ -16,7 +16,7 @@ namespace eng::test {
 
 // A fresh engine with a running scene, on the fixed 1/60 s clock.
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     EngineFixture() {
         scene = Scene::create();
         director().runWithScene(scene);
@@ -36,7 +36,7 @@ protected:
 
 // Records log lines while alive.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         previous_ = setLogSink([this](LogLevel level, std::string_view tag, std::string_view msg) {
             lines.push_back({level, std::string(tag), std::string(msg)});
@@ -59,7 +59,7 @@ public:
     }
     std::vector<Line> lines;
 
-private:
+  private:
     LogSink previous_;
 };
 

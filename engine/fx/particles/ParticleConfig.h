@@ -29,7 +29,7 @@ enum class ParticlePositionType {
 struct ParticleConfig {
     std::string textureFileName;
     int maxParticles = 0;
-    float duration = -1;  // seconds; -1 emits forever
+    float duration = -1;     // seconds; -1 emits forever
     float emissionRate = 0;  // particles a second; from maxParticles / life when not given
     EmitterMode mode = EmitterMode::Gravity;
     ParticlePositionType positionType = ParticlePositionType::Free;
@@ -59,7 +59,8 @@ struct ParticleConfig {
 
     // Reads a particle list's top-level dict; nothing (with a log line naming the list)
     // when it is not a dict or describes no particles at all.
-    static std::optional<ParticleConfig> fromPlist(const PlistValue& dict, std::string_view nameForLog);
+    static std::optional<ParticleConfig> fromPlist(const PlistValue& dict,
+                                                   std::string_view nameForLog);
 };
 
 // Maps a GL blend enum of a particle list to our factor; straight-alpha source factors

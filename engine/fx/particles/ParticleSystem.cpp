@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -23,14 +25,17 @@ Ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& confi
     if (!p->init()) return nullptr;
     p->config_ = config;
     p->config_.maxParticles = std::max(0, config.maxParticles);
-    if (!config.textureFileName.empty()) p->texture_ = Engine::current().textures().load(config.textureFileName);
+    if (!config.textureFileName.empty())
+        p->texture_ = Engine::current().textures().load(config.textureFileName);
     p->particles_.reserve(static_cast<size_t>(p->config_.maxParticles));
     p->setAnchorPoint({0.5f, 0.5f});
     p->scheduleUpdate();
     return p;
 }
 
-void ParticleSystem::onEnter() { Node::onEnter(); }
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+}
 
 void ParticleSystem::resetSystem() {
     active_ = true;
@@ -51,9 +56,12 @@ float ParticleSystem::randomMinus1To1() {
 
 Vec2 ParticleSystem::emitterPositionForType() const {
     switch (config_.positionType) {
-        case ParticlePositionType::Free: return convertToWorldSpace({0, 0});
-        case ParticlePositionType::Relative: return position();
-        case ParticlePositionType::Grouped: break;
+        case ParticlePositionType::Free:
+            return convertToWorldSpace({0, 0});
+        case ParticlePositionType::Relative:
+            return position();
+        case ParticlePositionType::Grouped:
+            break;
     }
     return {0, 0};
 }
@@ -65,8 +73,10 @@ void ParticleSystem::emitOne() {
     p.pos = {c.sourcePosition.x + c.sourcePositionVar.x * randomMinus1To1(),
              c.sourcePosition.y + c.sourcePositionVar.y * randomMinus1To1()};
     auto vary = [&](ColorF base, ColorF var) {
-        return ColorF{clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
-                      clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
+        return ColorF{clamp01(base.r + var.r * randomMinus1To1()),
+                      clamp01(base.g + var.g * randomMinus1To1()),
+                      clamp01(base.b + var.b * randomMinus1To1()),
+                      clamp01(base.a + var.a * randomMinus1To1())};
     };
     const ColorF start = vary(c.startColor, c.startColorVar);
     const ColorF end = vary(c.endColor, c.endColorVar);
@@ -100,7 +110,8 @@ void ParticleSystem::emitOne() {
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) / ttl;
         p.angle = a;
-        p.degreesPerSecond = (c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1()) * kDegToRad;
+        p.degreesPerSecond =
+            (c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1()) * kDegToRad;
     }
     particles_.push_back(p);
 }
@@ -110,7 +121,8 @@ void ParticleSystem::update(float dt) {
     if (active_ && config_.emissionRate > 0) {
         const float rate = 1.0f / config_.emissionRate;
         if (particles_.size() < static_cast<size_t>(config_.maxParticles)) emitCounter_ += dt;
-        while (particles_.size() < static_cast<size_t>(config_.maxParticles) && emitCounter_ > rate) {
+        while (particles_.size() < static_cast<size_t>(config_.maxParticles) &&
+               emitCounter_ > rate) {
             emitOne();
             emitCounter_ -= rate;
         }
@@ -163,15 +175,19 @@ void ParticleSystem::draw(RenderVisitor& visitor, const Affine& world) const {
     for (const Particle& p : particles_) {
         if (p.size <= 0) continue;
         const float a = clamp01(p.color.a);
-        const auto ch = [&](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * a * 255.0f)); };
+        const auto ch = [&](float v) {
+            return static_cast<uint8_t>(std::lround(clamp01(v) * a * 255.0f));
+        };
         const Vec2 at = p.pos + (p.startPos - now);
         DrawQuad q;
-        q.transform = world * Affine::translation(at.x, at.y) * Affine::rotationClockwise(p.rotation) *
-                      Affine::scaling(p.size / tw, p.size / th) * Affine::translation(-tw / 2, -th / 2);
+        q.transform =
+            world * Affine::translation(at.x, at.y) * Affine::rotationClockwise(p.rotation) *
+            Affine::scaling(p.size / tw, p.size / th) * Affine::translation(-tw / 2, -th / 2);
         q.size = {tw, th};
         q.texture = texture_.get();
         q.texRect = {0, 0, tw, th};
-        q.color = {ch(p.color.r), ch(p.color.g), ch(p.color.b), static_cast<uint8_t>(std::lround(a * 255.0f))};
+        q.color = {ch(p.color.r), ch(p.color.g), ch(p.color.b),
+                   static_cast<uint8_t>(std::lround(a * 255.0f))};
         q.blend = config_.blend;
         visitor.add(q);
     }

@@ -12,7 +12,7 @@ namespace eng {
 // A particle emitter node driven by a particle list. It steps itself every tick while it
 // is in a running scene and draws each live particle as a rotated, tinted square.
 class ParticleSystem : public Node {
-public:
+  public:
     // Reads the list through the engine's asset lookup; nothing (with a log line) when it is
     // missing or broken.
     static Ptr<ParticleSystem> create(std::string_view plistFile);
@@ -37,10 +37,10 @@ public:
     void draw(RenderVisitor& visitor, const Affine& world) const override;
     void onEnter() override;
 
-protected:
+  protected:
     ParticleSystem() = default;
 
-private:
+  private:
     struct Particle {
         Vec2 pos;
         Vec2 startPos;  // emitter position at birth (free and relative types)

@@ -6,7 +6,8 @@ namespace eng {
 namespace {
 
 TEST(Affine, InverseUndoesTransform) {
-    const Affine t = Affine::translation(10, -4) * Affine::rotationClockwise(30) * Affine::scaling(2, 0.5f);
+    const Affine t =
+        Affine::translation(10, -4) * Affine::rotationClockwise(30) * Affine::scaling(2, 0.5f);
     const Vec2 p{3, 7};
     const Vec2 back = t.inverted().apply(t.apply(p));
     EXPECT_NEAR(back.x, p.x, 1e-4);

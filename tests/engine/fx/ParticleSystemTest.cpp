@@ -18,13 +18,14 @@ PlistValue sparkList() {
     d.set("speed", PlistValue::real(60));
     d.set("angle", PlistValue::real(90));
     d.set("textureFileName", PlistValue::string("spark.png"));
-    d.set("blendFuncSource", PlistValue::integer(0x302));  // straight-alpha additive, as tools write it
+    d.set("blendFuncSource",
+          PlistValue::integer(0x302));  // straight-alpha additive, as tools write it
     d.set("blendFuncDestination", PlistValue::integer(1));
     return d;
 }
 
 class ParticleTest : public test::EngineFixture {
-protected:
+  protected:
     ParticleTest() { picture("spark.png", 8, 8); }
     Ptr<ParticleSystem> make(const PlistValue& list) {
         auto config = ParticleConfig::fromPlist(list, "test.plist");
@@ -153,20 +154,28 @@ TEST_P(ParticleBadList, NeverCrashes) {
     EXPECT_LE(p->particleCount(), 10000u);
     DrawList out;
     RenderVisitor(out).visit(*p);
-    for (const auto& q : out.quads) EXPECT_TRUE(std::isfinite(q.transform.tx));
+    for (const auto& q : out.quads)
+        EXPECT_TRUE(std::isfinite(q.transform.tx));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, ParticleBadList,
     ::testing::Values(
-        BadList{"no_particles", [](PlistValue& d) { d.set("maxParticles", PlistValue::integer(0)); }, false},
-        BadList{"negative_count", [](PlistValue& d) { d.set("maxParticles", PlistValue::integer(-5)); }, false},
-        BadList{"huge_count", [](PlistValue& d) { d.set("maxParticles", PlistValue::real(1e12)); }, true},
-        BadList{"text_count", [](PlistValue& d) { d.set("maxParticles", PlistValue::string("many")); }, false},
+        BadList{"no_particles",
+                [](PlistValue& d) { d.set("maxParticles", PlistValue::integer(0)); }, false},
+        BadList{"negative_count",
+                [](PlistValue& d) { d.set("maxParticles", PlistValue::integer(-5)); }, false},
+        BadList{"huge_count", [](PlistValue& d) { d.set("maxParticles", PlistValue::real(1e12)); },
+                true},
+        BadList{"text_count",
+                [](PlistValue& d) { d.set("maxParticles", PlistValue::string("many")); }, false},
         BadList{"huge_speed", [](PlistValue& d) { d.set("speed", PlistValue::real(1e300)); }, true},
-        BadList{"zero_life", [](PlistValue& d) { d.set("particleLifespan", PlistValue::real(0)); }, true},
-        BadList{"unknown_blend", [](PlistValue& d) { d.set("blendFuncSource", PlistValue::integer(77)); }, true},
-        BadList{"missing_texture", [](PlistValue& d) { d.set("textureFileName", PlistValue::string("gone.png")); },
+        BadList{"zero_life", [](PlistValue& d) { d.set("particleLifespan", PlistValue::real(0)); },
+                true},
+        BadList{"unknown_blend",
+                [](PlistValue& d) { d.set("blendFuncSource", PlistValue::integer(77)); }, true},
+        BadList{"missing_texture",
+                [](PlistValue& d) { d.set("textureFileName", PlistValue::string("gone.png")); },
                 true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 

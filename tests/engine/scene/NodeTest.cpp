@@ -45,7 +45,8 @@ struct TransformCase {
     Rect expectedBox;
 };
 
-class NodeBoundingBox : public EngineFixture, public ::testing::WithParamInterface<TransformCase> {};
+class NodeBoundingBox : public EngineFixture,
+                        public ::testing::WithParamInterface<TransformCase> {};
 
 TEST_P(NodeBoundingBox, MatchesContentUnderNodeToParent) {
     const TransformCase& c = GetParam();
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"zero scale", {0.5f, 0.5f}, {0, 0}, 0, {100, 100, 0, 0}}),
     [](const auto& param_info) {
         std::string n = param_info.param.name;
-        for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char& ch : n)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
 
@@ -148,13 +150,15 @@ TEST_F(NodeTree, ChildrenDrawInZThenArrivalOrder) {
     parent->addChild(c, 1);
     parent->addChild(d, 0);
     std::vector<Node*> order;
-    for (auto& k : parent->children()) order.push_back(k.get());
+    for (auto& k : parent->children())
+        order.push_back(k.get());
     EXPECT_EQ(order, (std::vector<Node*>{b.get(), d.get(), a.get(), c.get()}));
 
     // Reordering to the same z moves the child behind its equals: a new arrival order.
     parent->reorderChild(a, 1);
     order.clear();
-    for (auto& k : parent->children()) order.push_back(k.get());
+    for (auto& k : parent->children())
+        order.push_back(k.get());
     EXPECT_EQ(order, (std::vector<Node*>{b.get(), d.get(), c.get(), a.get()}));
 }
 

@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 
 class SchedulerTest : public test::EngineFixture {
-protected:
+  protected:
     SchedulerTest() {
         node = Node::create();
         scene->addChild(node);
@@ -54,14 +54,16 @@ TEST_P(SchedulerDue, OneShotFiresOnTheTickItsDelayIsReached) {
     int firedOn = -1;
     int tick = 0;
     node->scheduleOnce("t", GetParam().delay, [&](float) { firedOn = tick; });
-    for (tick = 1; tick <= 700 && firedOn < 0; ++tick) ticks(1);
+    for (tick = 1; tick <= 700 && firedOn < 0; ++tick)
+        ticks(1);
     EXPECT_EQ(firedOn, GetParam().tickItFiresOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SchedulerDue,
-                         ::testing::Values(DueCase{0.0f, 1}, DueCase{1.0f / 60, 1}, DueCase{0.1f, 6},
-                                           DueCase{0.2f, 12}, DueCase{0.5f, 30}, DueCase{1.0f, 60},
-                                           DueCase{2.0f, 120}, DueCase{2.5f, 150}, DueCase{3.0f, 180},
+                         ::testing::Values(DueCase{0.0f, 1}, DueCase{1.0f / 60, 1},
+                                           DueCase{0.1f, 6}, DueCase{0.2f, 12}, DueCase{0.5f, 30},
+                                           DueCase{1.0f, 60}, DueCase{2.0f, 120},
+                                           DueCase{2.5f, 150}, DueCase{3.0f, 180},
                                            DueCase{4.0f, 240}, DueCase{6.0f, 360},
                                            DueCase{10.0f, 600}));
 
@@ -71,13 +73,15 @@ TEST_F(SchedulerTest, RepeatingTimerKeepsItsPace) {
     const uint64_t start = director().tickIndex();
     seconds(2.0);
     ASSERT_EQ(at.size(), 4u);
-    for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(at[i] - start, 30 * (i + 1));
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_EQ(at[i] - start, 30 * (i + 1));
 }
 
 TEST_F(SchedulerTest, RepeatCountAndFirstDelay) {
     std::vector<uint64_t> at;
     const uint64_t start = director().tickIndex();
-    node->schedule("r", 0.25f, 2, 1.0f, [&](float) { at.push_back(director().tickIndex() - start); });
+    node->schedule("r", 0.25f, 2, 1.0f,
+                   [&](float) { at.push_back(director().tickIndex() - start); });
     seconds(5.0);
     EXPECT_EQ(at, (std::vector<uint64_t>{60, 75, 90}));
 }
@@ -159,7 +163,10 @@ TEST_F(SchedulerTest, DestroyedNodeTimersNeverFire) {
     scene->addChild(other);
     other->scheduleOnce("late", 0.1f, [&](float) { ++fired; });
     // A timer of one node destroys another node that has a timer due in the same tick.
-    node->scheduleOnce("killer", 0.1f, [&](float) { other->removeFromParent(); other = nullptr; });
+    node->scheduleOnce("killer", 0.1f, [&](float) {
+        other->removeFromParent();
+        other = nullptr;
+    });
     seconds(1.0);
     EXPECT_LE(fired, 1);
     fired = 0;

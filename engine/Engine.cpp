@@ -6,6 +6,8 @@
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/io/FileLookup.h"
+#include "engine/io/SettingsStore.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -20,6 +22,7 @@ Engine::Engine()
     : previous_(g_current),
       random_(std::make_unique<Random>()),
       hostBridge_(std::make_unique<HostBridge>()),
+      files_(std::make_unique<FileLookup>()),
       textures_(std::make_unique<TextureCache>()),
       scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()) {
@@ -28,6 +31,14 @@ Engine::Engine()
     audio_ = std::make_unique<RecordingAudioPlayer>(
         [this] { return director_ ? director_->tickIndex() : 0; });
 }
+
+SettingsStore& Engine::settings() {
+    if (!settings_) settings_ = std::make_unique<SettingsStore>(*files_);
+    return *settings_;
+}
+
+void Engine::closeSettings() { settings_.reset(); }
+
 
 void Engine::setAudio(std::unique_ptr<AudioPlayer> player) {
     if (player) audio_ = std::move(player);

@@ -7,7 +7,9 @@ namespace eng {
 class ActionManager;
 class AudioPlayer;
 class Director;
+class FileLookup;
 class HostBridge;
+class SettingsStore;
 class Random;
 class Scheduler;
 class TextureCache;
@@ -35,11 +37,20 @@ class Engine {
     AudioPlayer& audio() { return *audio_; }
     void setAudio(std::unique_ptr<AudioPlayer> player);
     HostBridge& hostBridge() { return *hostBridge_; }
+    // Asset folders and the writable folder; pictures and lists are found through it.
+    FileLookup& files() { return *files_; }
+    // The persistent store, opened in the writable folder on first use.
+    SettingsStore& settings();
+    // Drops the open store (the next settings() call opens it again, e.g. after the
+    // writable folder changed).
+    void closeSettings();
 
   private:
     Engine* previous_ = nullptr;
     std::unique_ptr<Random> random_;
     std::unique_ptr<HostBridge> hostBridge_;
+    std::unique_ptr<FileLookup> files_;
+    std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -9,6 +9,7 @@ packages=(
     libpixman-1-dev
     libpugixml-dev nlohmann-json3-dev
     libfreetype-dev libharfbuzz-dev
+    fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-noto-core fonts-wqy-microhei
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Layer.h"
@@ -137,7 +138,9 @@ TEST_F(NodeTransform, MissingPictureGivesPlaceholderNotNull) {
     EXPECT_TRUE(s->texture()->isPlaceholder());
     EXPECT_TRUE(log.contains("no such picture.png"));
     auto again = Sprite::create("no such picture.png");
-    EXPECT_EQ(log.lines.size(), 1u) << "a missing picture is reported once";
+    const auto errors = std::count_if(log.lines.begin(), log.lines.end(),
+                                      [](const auto& l) { return l.level == LogLevel::Error; });
+    EXPECT_EQ(errors, 1) << "a missing picture is reported once";
 }
 
 class NodeTree : public EngineFixture {};

@@ -1,0 +1,38 @@
+#include "menus/SplashScreen.h"
+
+#include "shell/GameState.h"
+#include "shell/HostCalls.h"
+#include "shell/Layout.h"
+#include "shell/Navigation.h"
+
+namespace vm {
+
+eng::Ptr<SplashScreen> SplashScreen::create() {
+    eng::Ptr<SplashScreen> layer(new SplashScreen());
+    return layer->init() ? layer : nullptr;
+}
+
+eng::Ptr<eng::Scene> SplashScreen::scene() {
+    auto layer = create();
+    if (!layer) return nullptr;
+    auto s = eng::Scene::create();
+    s->addChild(layer);
+    return s;
+}
+
+bool SplashScreen::init() {
+    if (!eng::Layer::init()) return false;
+    isMainScreen = false;
+    demoClass::LUMPromotion_HideMoreButton();
+    demoClass::LUMPromotion_ShowHomeScreenPopup(false);
+    setTouchEnabled(true);
+    auto splash = eng::Sprite::create("Splash_ipad_Potrait@Normal.png");
+    splash->setPosition(My_ScreenSize.width / 2, My_ScreenSize.height / 2);
+    splash->setScale(POSX(), POSY());
+    addChild(splash);
+    splash_ = splash.get();
+    scheduleOnce("toTitle", 0.5f, [](float) { goToScreen(Screen::Title, 0); });
+    return true;
+}
+
+}  // namespace vm

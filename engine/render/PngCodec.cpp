@@ -1,0 +1,284 @@
+#include "engine/render/PngCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/png/PngBackends.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kTag = "png";
+
+// One byte of every deflate stream can stand for at most 1032 bytes of output (a 258-byte
+// match coded in two bits), so a header whose pixels could not fit in the file around it is
+// a cut or forged one, whatever its dimensions.
+constexpr uint64_t kMaxDeflateExpansion = 1032;
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, again);
+    va_end(again);
+    return out;
+}
+
+// round(c * 255 / a) for every alpha a (rows) and premultiplied channel c (columns), with
+// row 0 all zeros and values past a clamped to 255. A lookup per channel instead of a
+// division brings un-premultiplying a whole canvas down to about a millisecond.
+using UnpremultiplyTable = std::array<uint8_t, 256 * 256>;
+
+std::unique_ptr<UnpremultiplyTable> makeUnpremultiplyTable() {
+    auto t = std::make_unique<UnpremultiplyTable>();
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned c = 0; c < 256; ++c) {
+            unsigned v = 0;
+            if (a != 0) v = std::min(255u, (c * 255 + a / 2) / a);
+            (*t)[a * 256 + c] = static_cast<uint8_t>(v);
+        }
+    }
+    return t;
+}
+
+const UnpremultiplyTable& unpremultiplyTable() {
+    static const std::unique_ptr<UnpremultiplyTable> table = makeUnpremultiplyTable();
+    return *table;
+}
+
+bool encodeQuietly(png::Encoder encoder, const Image& image, std::vector<uint8_t>& out,
+                   std::string& why) {
+    if (image.empty() || image.rgba.size() != image.stride() * static_cast<size_t>(image.height)) {
+        why = format("a %dx%d picture with %zu bytes of pixels cannot be encoded", image.width,
+                     image.height, image.rgba.size());
+        return false;
+    }
+    // Nothing is written that we would refuse to load.
+    why = png::checkSize(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
+    if (!why.empty()) return false;
+    try {
+        switch (encoder) {
+            case png::Encoder::Spng:
+                return png::encodeSpng(image, out, why);
+            case png::Encoder::Libpng:
+                return png::encodeLibpng(image, out, why);
+            case png::Encoder::Bands:
+                return png::encodeBands(image, out, why);
+        }
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+    }
+    return false;
+}
+
+// Reads a whole file, refusing one larger than kMaxPngFileBytes.
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    try {
+        std::array<uint8_t, 64 * 1024> chunk;
+        for (;;) {
+            const size_t n = std::fread(chunk.data(), 1, chunk.size(), f);
+            if (bytes.size() + n > kMaxPngFileBytes) {
+                why = format("larger than %llu bytes",
+                             static_cast<unsigned long long>(kMaxPngFileBytes));
+                ok = false;
+                break;
+            }
+            bytes.insert(bytes.end(), chunk.data(), chunk.data() + n);
+            if (n < chunk.size()) {
+                if (std::ferror(f)) {
+                    why = std::strerror(errno);
+                    ok = false;
+                }
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Writes bytes beside path under a name of our own, makes them durable, and renames that over
+// path. The rename replaces the destination in one step (staying in the same folder keeps
+// both names on one file system, which a rename needs); the fsync before it keeps a power cut
+// from leaving the new name on a file whose data never reached the disk.
+bool writeReplacing(const std::string& path, std::span<const uint8_t> bytes, std::string& why) {
+    static std::atomic<unsigned> serial{0};
+    const std::string temp =
+        path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    // O_EXCL: never write into a file that is not ours.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = format("cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    int error = 0;
+    for (size_t done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0) {
+            error = EIO;  // a file that takes nothing more will not take the rest either
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        why = format("cannot write %s: %s", temp.c_str(), std::strerror(error));
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
+        why = format("cannot replace it: %s", std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace png {
+
+std::string checkSize(uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0) return format("a %ux%u picture has no pixels", width, height);
+    if (width > kMaxPngSide || height > kMaxPngSide) {
+        return format("%ux%u is beyond the %ux%u limit", width, height, kMaxPngSide, kMaxPngSide);
+    }
+    const uint64_t pixels = uint64_t{width} * height;
+    if (pixels > kMaxPngPixels) {
+        return format("%ux%u is beyond the limit of %llu pixels", width, height,
+                      static_cast<unsigned long long>(kMaxPngPixels));
+    }
+    return {};
+}
+
+std::string checkHeader(uint32_t width, uint32_t height, unsigned bitsPerPixel, size_t fileBytes) {
+    if (std::string why = checkSize(width, height); !why.empty()) return why;
+    const uint64_t packedBytes = (uint64_t{width} * height * bitsPerPixel + 7) / 8;
+    if (packedBytes > uint64_t{fileBytes} * kMaxDeflateExpansion) {
+        return format("%zu bytes cannot hold a %ux%u picture", fileBytes, width, height);
+    }
+    return {};
+}
+
+std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
+                            std::string_view nameForLog) {
+    Image image;
+    std::string why;
+    bool ok = false;
+    if (bytes.empty()) {
+        why = "empty file";
+    } else {
+        try {
+            ok = decoder == Decoder::Spng ? decodeSpng(bytes, image, why)
+                                          : decodeLibpng(bytes, image, why);
+        } catch (const std::bad_alloc&) {
+            why = "out of memory";
+        }
+    }
+    if (!ok) {
+        VM_LOGE(kTag, "%.*s: cannot load PNG: %s", static_cast<int>(nameForLog.size()),
+                nameForLog.data(), why.c_str());
+        return std::nullopt;
+    }
+    premultiply(image);
+    return image;
+}
+
+std::vector<uint8_t> encode(Encoder encoder, const Image& image) {
+    std::vector<uint8_t> out;
+    std::string why;
+    if (!encodeQuietly(encoder, image, out, why)) {
+        VM_LOGE(kTag, "cannot encode PNG: %s", why.c_str());
+        return {};
+    }
+    return out;
+}
+
+}  // namespace png
+
+std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string_view nameForLog) {
+    return png::decode(png::kEngineDecoder, bytes, nameForLog);
+}
+
+std::optional<Image> loadPngFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readWhole(path, bytes, why)) {
+        VM_LOGE(kTag, "%s: cannot read: %s", path.c_str(), why.c_str());
+        return std::nullopt;
+    }
+    return decodePng(bytes, path);
+}
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    return png::encode(png::kEngineEncoder, image);
+}
+
+bool savePngFile(const Image& image, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!encodeQuietly(png::kEngineEncoder, image, bytes, why) ||
+        !writeReplacing(path, bytes, why)) {
+        VM_LOGE(kTag, "%s: not saved: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+void premultiply(std::span<uint8_t> rgba) {
+    const size_t end = rgba.size() / 4 * 4;
+    for (size_t i = 0; i < end; i += 4) {
+        const unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        // (x + 127) / 255 rounds x / 255 to nearest: x / 255 never falls on a half.
+        for (size_t k = 0; k < 3; ++k)
+            rgba[i + k] = static_cast<uint8_t>((rgba[i + k] * a + 127) / 255);
+    }
+}
+
+void unpremultiply(std::span<const uint8_t> premultiplied, std::span<uint8_t> straight) {
+    const uint8_t* table = unpremultiplyTable().data();
+    const size_t end = std::min(premultiplied.size(), straight.size()) / 4 * 4;
+    for (size_t i = 0; i < end; i += 4) {
+        const uint8_t a = premultiplied[i + 3];
+        const uint8_t* row = table + size_t{a} * 256;
+        const uint8_t r = row[premultiplied[i]], g = row[premultiplied[i + 1]],
+                      b = row[premultiplied[i + 2]];
+        straight[i] = r;
+        straight[i + 1] = g;
+        straight[i + 2] = b;
+        straight[i + 3] = a;
+    }
+}
+
+}  // namespace eng

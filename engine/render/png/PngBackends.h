@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+// What sits behind engine/render/PngCodec.h. Every decoder and encoder we measured is kept so
+// that bench/PngBench.cpp can go on comparing them; the engine only calls the chosen two.
+namespace eng::png {
+
+enum class Decoder { Spng, Libpng };
+enum class Encoder { Spng, Libpng, Bands };
+
+// libpng decodes our full-size pictures about a tenth faster than spng, and small ones as
+// fast. For saving, both libraries spend nearly all their time in one zlib stream on one
+// thread, which alone takes longer than a save may; the band writer deflates slices of the
+// picture on several threads instead. The libraries' encoders use the band writer's filter
+// and zlib settings, so that comparing them compares what is around zlib.
+inline constexpr Decoder kEngineDecoder = Decoder::Libpng;
+inline constexpr Encoder kEngineEncoder = Encoder::Bands;
+
+// zlib's fastest level that compresses. With run-length matches only (Z_RLE, see
+// PngBands.cpp), which every encoder here uses, any level above 0 behaves the same.
+inline constexpr int kSaveZlibLevel = 1;
+
+// Why a picture of this size is neither decoded nor encoded, or empty when it may be.
+std::string checkSize(uint32_t width, uint32_t height);
+// Why a header is refused before anything is allocated for it, or empty when it is fine.
+// bitsPerPixel is the stored sample depth times the channel count.
+std::string checkHeader(uint32_t width, uint32_t height, unsigned bitsPerPixel, size_t fileBytes);
+
+// Decodes into out with straight (not yet premultiplied) RGBA8 pixels; false and a reason.
+bool decodeSpng(std::span<const uint8_t> bytes, Image& out, std::string& why);
+bool decodeLibpng(std::span<const uint8_t> bytes, Image& out, std::string& why);
+
+// Encode a premultiplied image as an 8-bit RGBA PNG of its straight pixels. The image is
+// known to be whole and within the load limits.
+bool encodeSpng(const Image& image, std::vector<uint8_t>& out, std::string& why);
+bool encodeLibpng(const Image& image, std::vector<uint8_t>& out, std::string& why);
+bool encodeBands(const Image& image, std::vector<uint8_t>& out, std::string& why);
+
+// A file as the artists' tools write them (zlib level 9, a filter chosen for each row), for
+// measuring how fast shipped pictures decode. Empty on failure.
+std::vector<uint8_t> encodeCompact(const Image& image);
+
+// decodePng / encodePng with a chosen decoder or encoder: the same checks and logging.
+std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
+                            std::string_view nameForLog);
+std::vector<uint8_t> encode(Encoder encoder, const Image& image);
+
+}  // namespace eng::png

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/io/PlistReader.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderVisitor.h"
 
@@ -19,6 +20,13 @@ float clamp01(float v) {
 }
 
 }  // namespace
+
+Ptr<ParticleSystem> ParticleSystem::create(std::string_view plistFile) {
+    const PlistResult list = readPlist(Engine::current().files(), plistFile);
+    if (!list.ok()) return nullptr;  // the reader has said why
+    const auto config = ParticleConfig::fromPlist(*list.value, plistFile);
+    return config ? createWithConfig(*config) : nullptr;
+}
 
 Ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {
     Ptr<ParticleSystem> p(new ParticleSystem());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/fx/particles/ParticleSystem.h"
+#include "engine/io/FileLookup.h"
 #include "engine/io/Plist.h"
 #include "engine/scene/RenderVisitor.h"
 #include "tests/support/EngineFixture.h"
@@ -183,6 +187,32 @@ TEST_F(ParticleTest, NotADictionaryIsRefused) {
     test::LogCapture log;
     EXPECT_FALSE(ParticleConfig::fromPlist(PlistValue::array(), "list.plist"));
     EXPECT_TRUE(log.contains("list.plist"));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(ParticleTest, LoadsAListThroughTheFileLookup) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "particle_lookup";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "spark burst.plist");
+        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>12</integer>"
+               "<key>particleLifespan</key><real>1</real>"
+               "<key>textureFileName</key><string>spark.png</string></dict></plist>";
+    }
+    engine.files().setAssetFolders({dir.string()});
+    auto p = ParticleSystem::create("spark burst.plist");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->config().maxParticles, 12);
+    test::LogCapture log;
+    EXPECT_FALSE(ParticleSystem::create("missing.plist"));
+    EXPECT_FALSE(log.lines.empty());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

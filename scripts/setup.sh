@@ -9,6 +9,7 @@ packages=(
     libpixman-1-dev
     libpugixml-dev nlohmann-json3-dev
     libfreetype-dev libharfbuzz-dev
+    libcairo2-dev libpango1.0-dev
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-noto-core fonts-wqy-microhei
 )
 

@@ -39,7 +39,7 @@ I16=(-e signed-integer -b 16)
 # New mono sound at rate $R (default $SR): N out.wav len synth-args... [effects...]
 R=$SR
 N() { local o=$1 l=$2; shift 2; S -n -r "$R" -c 1 "${F[@]}" "$o" synth "$l" "$@"; }
-# Several partials at once, mixed down: NC channels out.wav len synth-args... -- remix-spec
+# Several partials at once, mixed down: NC channels out.wav len synth-args... -- remix-channels
 NC() {
     local c=$1 o=$2 l=$3; shift 3
     local a=() ; while [[ $# -gt 0 && $1 != -- ]]; do a+=("$1"); shift; done
@@ -127,7 +127,7 @@ icalc() { awk "BEGIN { printf \"%d\", $* }"; }
 drop() { N "$1" 0.025 sine "$(rnd 1600 2600)-$(rnd 3000 4800)" fade q 0.001 0.025 0.022; }
 # Tiny bubble pop (rising sine): bubble out
 bubble() { N "$1" 0.03 sine "$(rnd 500 900)-$(rnd 1400 2400)" fade q 0.002 0.03 0.025; }
-# Bell tone with a soft overtone: bell out freq len
+# Bell tone with a soft overtone: bell freq out len
 bell() {
     local f=$1 o=$2 l=$3 d
     d=$(calc "$l - 0.003")
@@ -488,10 +488,10 @@ song() {
     # pads: a soft triangle chord a bar, swelling in and out
     for ((i = 0; i < bars; i++)); do
         IFS=- read -r -a n <<<"${chord_list[$i]}"
-        local spec=() k
-        for k in "${n[@]}"; do spec+=(triangle "$(semi "$k")"); done
+        local tones=() k
+        for k in "${n[@]}"; do tones+=(triangle "$(semi "$k")"); done
         d=$(calc "4 * $beat")
-        NC "${#n[@]}" "$TMP/m_c.wav" "$d" "${spec[@]}" -- - lowpass 1800 fade q 0.08 "$d" 0.35
+        NC "${#n[@]}" "$TMP/m_c.wav" "$d" "${tones[@]}" -- - lowpass 1800 fade q 0.08 "$d" 0.35
         place "$TMP/m_pad.wav" "$TMP/m_c.wav" "$(calc "$i * 4 * $beat")"
     done
 

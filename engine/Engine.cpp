@@ -8,6 +8,8 @@
 #include "engine/base/Random.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/render/PngCodec.h"
+#include "engine/render/raster/Rasterizer.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -30,6 +32,15 @@ Engine::Engine()
     director_ = std::make_unique<Director>(*this);
     audio_ = std::make_unique<RecordingAudioPlayer>(
         [this] { return director_ ? director_->tickIndex() : 0; });
+    // Pictures come from the file lookup; one that is missing or broken gets the cache's
+    // placeholder (the decoder has already said why).
+    textures_->setLoader([this](std::string_view name) -> Ptr<Texture> {
+        auto bytes = files_->readFile(name);
+        if (!bytes) return nullptr;
+        auto image = decodePng(*bytes, name);
+        if (!image) return nullptr;
+        return Texture::create(std::move(*image), std::string(name));
+    });
 }
 
 SettingsStore& Engine::settings() {
@@ -39,6 +50,10 @@ SettingsStore& Engine::settings() {
 
 void Engine::closeSettings() { settings_.reset(); }
 
+Rasterizer& Engine::rasterizer() {
+    if (!rasterizer_) rasterizer_ = std::make_unique<Rasterizer>();
+    return *rasterizer_;
+}
 
 void Engine::setAudio(std::unique_ptr<AudioPlayer> player) {
     if (player) audio_ = std::move(player);
@@ -48,6 +63,7 @@ Engine::~Engine() {
     // Scenes go first, while the scheduler and the action manager they unregister from live.
     director_->shutdown();
     director_.reset();
+    if (rasterizer_) rasterizer_->releaseTextures();
     textures_->removeAll();
     g_current = previous_;
 }

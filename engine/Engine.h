@@ -9,6 +9,7 @@ class AudioPlayer;
 class Director;
 class FileLookup;
 class HostBridge;
+class Rasterizer;
 class SettingsStore;
 class Random;
 class Scheduler;
@@ -44,6 +45,8 @@ class Engine {
     // Drops the open store (the next settings() call opens it again, e.g. after the
     // writable folder changed).
     void closeSettings();
+    // The software renderer's pixel engine, shared by the frame and render textures.
+    Rasterizer& rasterizer();
 
   private:
     Engine* previous_ = nullptr;
@@ -51,6 +54,7 @@ class Engine {
     std::unique_ptr<HostBridge> hostBridge_;
     std::unique_ptr<FileLookup> files_;
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Rasterizer> rasterizer_;
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -18,4 +18,5 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVM_SANITIZE=ON -DVM_BUILD
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -10,6 +10,8 @@ packages=(
     libpugixml-dev nlohmann-json3-dev
     libfreetype-dev libharfbuzz-dev
     libcairo2-dev libpango1.0-dev
+    libsdl2-dev libsdl2-mixer-dev
+    xvfb xdotool imagemagick
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-noto-core fonts-wqy-microhei
 )
 

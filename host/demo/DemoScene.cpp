@@ -4,67 +4,56 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Layer.h"
-#include "engine/scene/Sprite.h"
 
 namespace host {
-namespace {
 
 using namespace eng;
 
-// Taps make the touched sprite hop; the back key spins everything once.
-class DemoLayer : public Layer {
-  public:
-    static Ptr<DemoLayer> create() {
-        Ptr<DemoLayer> l(new DemoLayer());
-        return l->init() ? l : nullptr;
+Ptr<DemoLayer> DemoLayer::create() {
+    Ptr<DemoLayer> l(new DemoLayer());
+    return l->init() ? l : nullptr;
+}
+
+bool DemoLayer::init() {
+    if (!Layer::init()) return false;
+    for (int i = 0; i < kBalls; ++i) {
+        auto s = Sprite::create("demo_ball.png");
+        s->setPosition(134.0f + 125.0f * static_cast<float>(i), 512.0f);
+        s->setScale(2.0f);
+        s->setColor({static_cast<uint8_t>(80 + 35 * i), 120, static_cast<uint8_t>(255 - 40 * i)});
+        addChild(s, i);
+        s->runAction(RepeatForever::create(Sequence::create(
+            DelayTime::create(0.2 * i), EaseSineInOut::create(MoveBy::create(0.6, {0, 120})),
+            EaseBounceOut::create(MoveBy::create(0.6, {0, -120})))));
+        balls_.push_back(s.get());
     }
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+    return true;
+}
 
-    bool init() override {
-        if (!Layer::init()) return false;
-        for (int i = 0; i < 5; ++i) {
-            auto s = Sprite::create("demo_ball.png");
-            s->setPosition(134.0f + 125.0f * static_cast<float>(i), 512.0f);
-            s->setScale(2.0f);
-            s->setColor(
-                {static_cast<uint8_t>(80 + 35 * i), 120, static_cast<uint8_t>(255 - 40 * i)});
-            addChild(s, i);
-            s->runAction(RepeatForever::create(Sequence::create(
-                DelayTime::create(0.2 * i), EaseSineInOut::create(MoveBy::create(0.6, {0, 120})),
-                EaseBounceOut::create(MoveBy::create(0.6, {0, -120})))));
-            balls_.push_back(s.get());
-        }
-        setTouchEnabled(true);
-        setBackKeyEnabled(true);
-        return true;
+bool DemoLayer::hop(int ball) {
+    if (ball < 1 || ball > static_cast<int>(balls_.size())) return false;
+    balls_[static_cast<size_t>(ball - 1)]->runAction(JumpBy::create(0.5, {0, 0}, 60, 1));
+    VM_LOGI("demo", "ball %d hops", ball);
+    return true;
+}
+
+bool DemoLayer::onTouchBegan(const Touch& touch) {
+    const Vec2 p = convertToNodeSpace(touch.location);
+    for (size_t i = 0; i < balls_.size(); ++i) {
+        if (balls_[i]->boundingBox().containsPoint(p)) return hop(static_cast<int>(i) + 1);
     }
+    return false;
+}
 
-    bool onTouchBegan(const Touch& touch) override {
-        const Vec2 p = convertToNodeSpace(touch.location);
-        for (Sprite* b : balls_) {
-            if (b->boundingBox().containsPoint(p)) {
-                b->runAction(JumpBy::create(0.5, {0, 0}, 60, 1));
-                VM_LOGI("demo", "hop at %.0f %.0f", p.x, p.y);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void onBackKey() override {
-        for (Sprite* b : balls_)
-            b->runAction(RotateBy::create(0.5, 360));
-        VM_LOGI("demo", "back key");
-    }
-
-  private:
-    std::vector<Sprite*> balls_;
-};
-
-}  // namespace
+void DemoLayer::onBackKey() {
+    for (Sprite* b : balls_)
+        b->runAction(RotateBy::create(0.5, 360));
+    VM_LOGI("demo", "back key");
+}
 
 Ptr<Scene> makeDemoScene() {
-    // The demo draws its one picture in code, so it runs with no asset folder at all.
     auto& textures = Engine::current().textures();
     if (!textures.find("demo_ball.png")) {
         Image img(32, 32);

@@ -1,0 +1,229 @@
+#include "host/app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace host {
+namespace {
+
+constexpr int kMinWindowSide = 100;
+constexpr int kMaxWindowSide = 16384;
+constexpr double kMaxSeconds = 24 * 3600;
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+template <typename T>
+bool wholeNumber(std::string_view s, T& value) {
+    if (s.empty() || !isDigit(s.front())) return false;  // no sign, no blanks
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::optional<WindowSize> windowSize(std::string_view s) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    WindowSize size;
+    if (!wholeNumber(s.substr(0, x), size.width) || !wholeNumber(s.substr(x + 1), size.height))
+        return std::nullopt;
+    auto fits = [](int side) { return side >= kMinWindowSide && side <= kMaxWindowSide; };
+    if (!fits(size.width) || !fits(size.height)) return std::nullopt;
+    return size;
+}
+
+// A language code: two or three letters, then optional parts such as "-BR" or "_Hant".
+bool languageCode(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isLetter(s[i]))
+        ++i;
+    if (i < 2 || i > 3) return false;
+    while (i < s.size()) {
+        if (s[i] != '-' && s[i] != '_') return false;
+        const size_t start = ++i;
+        while (i < s.size() && (isLetter(s[i]) || isDigit(s[i])))
+            ++i;
+        if (i - start < 1 || i - start > 8) return false;
+    }
+    return true;
+}
+
+struct OptionRule {
+    std::string_view name;
+    bool takesValue;
+    // Stores the value; returns an error message, empty when the value is good.
+    std::function<std::string(Options&, std::string_view)> apply;
+};
+
+// An option without a value that switches a setting on.
+OptionRule flag(std::string_view name, bool Options::*setting) {
+    return {name, false, [setting](Options& o, std::string_view) {
+                o.*setting = true;
+                return std::string();
+            }};
+}
+
+std::string needsFile(std::string_view value, std::string& into) {
+    if (value.empty()) return "wants a non-empty name";
+    into = std::string(value);
+    return {};
+}
+
+const std::vector<OptionRule>& optionRules() {
+    static const std::vector<OptionRule> kRules = {
+        flag("--help", &Options::help),
+        flag("-h", &Options::help),
+        flag("--headless", &Options::headless),
+        flag("--verbose", &Options::verbose),
+        {"--script", true,
+         [](Options& o, std::string_view v) {
+             o.headless = true;
+             return needsFile(v, o.scriptFile);
+         }},
+        {"--shots", true,
+         [](Options& o, std::string_view v) { return needsFile(v, o.shotsFolder); }},
+        {"--data-dir", true,
+         [](Options& o, std::string_view v) { return needsFile(v, o.dataFolder); }},
+        {"--assets", true,
+         [](Options& o, std::string_view v) {
+             std::string folder;
+             std::string error = needsFile(v, folder);
+             if (error.empty()) o.assetFolders.push_back(std::move(folder));
+             return error;
+         }},
+        {"--check-assets", true,
+         [](Options& o, std::string_view v) { return needsFile(v, o.checkAssetsFile); }},
+        {"--log", true, [](Options& o, std::string_view v) { return needsFile(v, o.logFile); }},
+        {"--lang", true,
+         [](Options& o, std::string_view v) {
+             if (!languageCode(v)) return std::string("wants a language code such as en or pt-BR");
+             o.language = std::string(v);
+             return std::string();
+         }},
+        {"--seed", true,
+         [](Options& o, std::string_view v) {
+             uint64_t seed = 0;
+             if (!wholeNumber(v, seed)) return std::string("wants a whole number from 0 to 2^64-1");
+             o.seed = seed;
+             return std::string();
+         }},
+        {"--window", true,
+         [](Options& o, std::string_view v) {
+             o.window = windowSize(v);
+             if (o.window) return std::string();
+             return "wants WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinWindowSide) +
+                    " to " + std::to_string(kMaxWindowSide) + ", such as 768x1024";
+         }},
+        {"--host-event", true,
+         [](Options& o, std::string_view v) {
+             auto request = parseHostEventRequest(v);
+             if (!request)
+                 return std::string(
+                     "wants NAME or NAME:ARG, the name of letters, digits, '_', '-' and '.'");
+             o.hostEvents.push_back(std::move(*request));
+             return std::string();
+         }},
+        {"--seconds", true,
+         [](Options& o, std::string_view v) {
+             double s = -1;
+             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+             if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0 ||
+                 s > kMaxSeconds)
+                 return std::string("wants a number of seconds from 0 to 86400");
+             o.seconds = s;
+             return std::string();
+         }},
+    };
+    return kRules;
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+}  // namespace
+
+OptionsParse parseOptions(std::span<const std::string_view> args) {
+    OptionsParse result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (const size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& s : optionRules()) {
+            if (s.name == arg) rule = &s;
+        }
+        if (!rule) {
+            result.error = (arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                           inQuotes(args[i]);
+            return result;
+        }
+        std::string_view value;
+        if (rule->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                result.error = std::string(arg) + " needs a value";
+                return result;
+            }
+        } else if (inlineValue) {
+            result.error = std::string(arg) + " takes no value";
+            return result;
+        }
+        if (std::string problem = rule->apply(result.options, value); !problem.empty()) {
+            result.error = std::string(arg) + " " + problem + " (got " + inQuotes(value) + ")";
+            return result;
+        }
+    }
+    return result;
+}
+
+OptionsParse parseOptions(int argc, char** argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return parseOptions(args);
+}
+
+std::string usageText() {
+    return "usage: velvetmirror [options]\n"
+           "\n"
+           "Opens the game in a phone-shaped window, or plays it without one.\n"
+           "\n"
+           "  --headless              run on the fixed 1/60 s clock with no window or audio\n"
+           "  --script FILE           play a script headless (implies --headless); exits 1\n"
+           "                          with the file, line and reason on the first failure\n"
+           "  --shots DIR             where the script's relative shot/view files go\n"
+           "  --seconds N             headless without a script: run N seconds (default 5)\n"
+           "  --data-dir DIR          the writable folder for saves and settings\n"
+           "                          (default: the XDG data folder)\n"
+           "  --assets DIR            search DIR for assets before the built-in folders\n"
+           "                          (repeatable; the first given is searched first)\n"
+           "  --lang CODE             the language to start in, such as en or pt-BR\n"
+           "  --seed N                seed the random source (same seed, same run)\n"
+           "  --window WxH            window size in pixels, such as 768x1024\n"
+           "                          (default: 9:16, 90% of the screen height)\n"
+           "  --host-event NAME[:ARG] call a host callback at the start of the first tick\n"
+           "                          (repeatable, in order)\n"
+           "  --check-assets FILE     look up every asset named in FILE (one per line, or\n"
+           "                          the first column of a table with a header); print the\n"
+           "                          missing or broken ones and exit 1 if there are any\n"
+           "  --log FILE              write the log to FILE instead of the terminal\n"
+           "                          (errors still go to stderr)\n"
+           "  --verbose               include debug lines in the log\n"
+           "  --help                  this text\n"
+           "\n"
+           "Exit status: 0 done, 1 a failed script, asset check or start, 2 a bad command line.\n";
+}
+
+}  // namespace host

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/app/HostEvents.h"
+
+namespace host {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// What the command line asks for.
+struct Options {
+    bool help = false;
+    bool headless = false;  // also set by --script
+    std::string scriptFile;
+    std::string shotsFolder;
+    std::string dataFolder;                 // the writable folder; the XDG default when empty
+    std::vector<std::string> assetFolders;  // searched before the built-in ones, in order
+    std::string language;
+    std::optional<uint64_t> seed;
+    bool verbose = false;
+    std::optional<WindowSize> window;  // fitted to the screen when not given
+    std::vector<HostEventRequest> hostEvents;
+    std::string checkAssetsFile;
+    std::string logFile;
+    double seconds = 5.0;  // how long a headless run without a script lasts
+};
+
+struct OptionsParse {
+    Options options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+// Reads the arguments after the program name. Options take their value as the next
+// argument or after '=' ("--seed 7", "--seed=7").
+OptionsParse parseOptions(std::span<const std::string_view> args);
+OptionsParse parseOptions(int argc, char** argv);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace host

@@ -1,0 +1,128 @@
+#include "host/app/Session.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/io/FileLookup.h"
+#include "engine/scene/Director.h"
+#include "engine/text/FontMap.h"
+#include "host/app/Application.h"
+#include "host/app/AssetCheck.h"
+#include "host/app/AssetFolders.h"
+#include "host/app/HostEvents.h"
+#include "host/runner/HeadlessRunner.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kTag = "host";
+
+// The font map that goes with the assets in use, unless the environment names another.
+std::string fontMapPath(const eng::FileLookup& files) {
+    if (const char* env = std::getenv("VM_FONT_MAP"); env && *env) return env;
+    if (auto path = files.resolve("fonts.map")) return *path;
+    return eng::locateFontMapFile();
+}
+
+// A headless run is the same on every run unless told otherwise; a played session differs
+// from the last one unless a seed is given.
+uint64_t chooseSeed(const Options& options) {
+    if (options.seed) return *options.seed;
+    if (options.headless) return 1;
+    std::random_device device;
+    return (uint64_t{device()} << 32) | device();
+}
+
+}  // namespace
+
+void configureEngine(eng::Engine& engine, const Options& options) {
+    auto& files = engine.files();
+    files.setAssetFolders(assetSearchFolders(options.assetFolders));
+    if (!options.dataFolder.empty()) files.setWritableFolder(options.dataFolder);
+    for (const auto& folder : files.assetFolders())
+        VM_LOGD(kTag, "asset folder %s", folder.c_str());
+    VM_LOGD(kTag, "writable folder %s", files.writableFolder().c_str());
+
+    const uint64_t seed = chooseSeed(options);
+    engine.random().reseed(seed);
+    VM_LOGD(kTag, "random seed %llu", static_cast<unsigned long long>(seed));
+
+    // Text finds its font map through VM_FONT_MAP first; point it at the one among the
+    // assets in use, so an installed copy draws with its own map from any working folder.
+    const char* env = std::getenv("VM_FONT_MAP");
+    if (!env || !*env) {
+        if (auto map = files.resolve("fonts.map")) ::setenv("VM_FONT_MAP", map->c_str(), 1);
+    }
+
+    auto& director = engine.director();
+    director.setWindowSize(director.designSize());
+}
+
+void startApplication(eng::Engine& engine, Application& app, HostEvents& events,
+                      const Options& options) {
+    app.registerHostEvents(events);
+    app.launch(engine, LaunchInfo{options.language});
+    for (const auto& request : options.hostEvents)
+        events.post(engine.director(), request.name, request.arg);
+}
+
+int runAssetCheck(eng::Engine& engine, const std::string& listFile) {
+    std::ifstream in(listFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "velvetmirror: cannot read the asset list \"%s\"\n", listFile.c_str());
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto entries = readAssetList(text.str(), gameWrittenFiles());
+    eng::FontMap fonts;
+    const std::string map = fontMapPath(engine.files());
+    if (map.empty() || !fonts.loadFile(map))
+        VM_LOGE(kTag, "no font map found; every font counts as missing");
+    const auto problems = checkAssets(engine.files(), fonts, entries);
+    for (const auto& p : problems)
+        std::printf("%s\t%s\n", p.name.c_str(), p.reason.c_str());
+    std::fprintf(stderr, "velvetmirror: %zu of %zu assets missing or broken\n", problems.size(),
+                 entries.size());
+    return problems.empty() ? 0 : 1;
+}
+
+int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const Options& options) {
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        auto parsed = loadScript(options.scriptFile);
+        if (!parsed.script) {
+            std::fprintf(stderr, "velvetmirror: %s\n", parsed.error.describe().c_str());
+            return 1;
+        }
+        script = std::move(parsed.script);
+    }
+    auto& director = engine.director();
+    // The runner draws every tick; a run without a script has nothing to look at.
+    std::optional<HeadlessRunner> runner;
+    if (script) runner.emplace(engine, events, RunnerSettings{options.shotsFolder});
+    startApplication(engine, app, events, options);
+    if (!script) {
+        director.advanceSeconds(options.seconds);
+        std::printf("headless: %llu ticks, %.2f s of game time\n",
+                    static_cast<unsigned long long>(director.tickIndex()), director.time());
+        return 0;
+    }
+    if (auto failure = runner->run(*script)) {
+        std::fprintf(stderr, "velvetmirror: %s\n", failure->describe().c_str());
+        return 1;
+    }
+    std::printf("script %s passed: %zu commands, %llu ticks\n", script->file.c_str(),
+                script->commands.size(), static_cast<unsigned long long>(director.tickIndex()));
+    return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,42 @@
+// The velvetmirror program: the game in a desktop window, or played headless from a script.
+#include <cstdio>
+#include <string>
+
+#include "engine/Engine.h"
+#include "host/app/HostEvents.h"
+#include "host/app/LogOutput.h"
+#include "host/app/Options.h"
+#include "host/app/Session.h"
+#include "host/demo/DemoApplication.h"
+#include "host/sdl/Desktop.h"
+
+int main(int argc, char** argv) {
+    const host::OptionsParse parsed = host::parseOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "velvetmirror: %s\nTry 'velvetmirror --help'.\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    const host::Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(host::usageText().c_str(), stdout);
+        return 0;
+    }
+    host::LogOutput log;
+    if (std::string error; !log.open(options.verbose, options.logFile, &error)) {
+        std::fprintf(stderr, "velvetmirror: --log: %s\n", error.c_str());
+        return 2;
+    }
+
+    // Declared in this order so that the engine, and every scene in it, goes before the
+    // game and the callbacks the scenes may still point at.
+    host::HostEvents events;
+    auto app = host::makeDemoApplication();
+    eng::Engine engine;
+    host::configureEngine(engine, options);
+
+    if (!options.checkAssetsFile.empty())
+        return host::runAssetCheck(engine, options.checkAssetsFile);
+    if (options.headless) return host::runHeadless(engine, *app, events, options);
+    return host::runDesktop(engine, *app, events, options);
+}

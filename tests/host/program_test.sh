@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The velvetmirror program end to end, headless: exit codes, script failures with their
+# line, shots and views, the asset check, the log file and a seeded run that repeats.
+#   program_test.sh PATH/TO/velvetmirror
+set -uo pipefail
+program=${1:?usage: program_test.sh PATH/TO/velvetmirror}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs the program; keeps its exit status in $rc, its output in $work/out and $work/err.
+run() {
+    "$program" "$@" >"$work/out" 2>"$work/err"
+    rc=$?
+}
+
+expect_rc() {
+    [ "$rc" -eq "$1" ] || fail "$2: exit status $rc, wanted $1 (stderr: $(head -c 400 "$work/err"))"
+}
+
+expect_in() {
+    grep -qF -- "$2" "$work/$1" || fail "$3: no \"$2\" in $1: $(head -c 400 "$work/$1")"
+}
+
+# Width and height from a PNG's header.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'
+}
+
+run --help
+expect_rc 0 "--help"
+expect_in out "--script FILE" "--help"
+
+run --window 12 --headless
+expect_rc 2 "a bad --window"
+expect_in err "--window wants WIDTHxHEIGHT" "a bad --window"
+
+run --no-such-option
+expect_rc 2 "an unknown option"
+
+run --headless --log "$work/no/such/folder/log.txt"
+expect_rc 2 "an unwritable --log"
+
+cat >"$work/good.vms" <<'SCRIPT'
+# The demo: five balls on the demo layer.
+expect scene DemoLayer
+expect shown demo_ball.png
+tap 384 512
+wait 0.5
+host Hop 2
+expect file marker.txt
+shot frames/one.png
+view frames/one-view.png
+back
+wait 0.6
+SCRIPT
+mkdir -p "$work/data" && touch "$work/data/marker.txt"
+run --script "$work/good.vms" --shots "$work/shots" --data-dir "$work/data" --seed 5 \
+    --log "$work/run.log" --verbose
+expect_rc 0 "a passing script"
+expect_in run.log "ball 2 hops" "the host line reaches the demo"
+expect_in run.log "back key" "the back line reaches the demo"
+[ "$(png_size "$work/shots/frames/one.png")" = 768x1024 ] || fail "shot is not 768x1024"
+[ "$(png_size "$work/shots/frames/one-view.png")" = 576x1024 ] || fail "view is not 576x1024"
+
+cp "$work/shots/frames/one.png" "$work/first-run.png"
+run --script "$work/good.vms" --shots "$work/shots" --data-dir "$work/data" --seed 5
+expect_rc 0 "the same script again"
+cmp -s "$work/first-run.png" "$work/shots/frames/one.png" || fail "the same seed drew another frame"
+
+printf 'wait 0.1\n\n# then\nexpect scene TitleLayer\nwait 1\n' >"$work/fails.vms"
+run --script "$work/fails.vms"
+expect_rc 1 "a failing expectation"
+expect_in err "$work/fails.vms:4:" "the failure names the file and line"
+expect_in err "expect scene TitleLayer" "the failure shows the line"
+expect_in err "DemoLayer" "the failure says what was there"
+
+printf 'wait 0.1\nteleport 1 2\n' >"$work/typo.vms"
+run --script "$work/typo.vms"
+expect_rc 1 "an unknown command"
+expect_in err "$work/typo.vms:2: unknown command \"teleport\"" "the parse error"
+
+run --script "$work/none.vms"
+expect_rc 1 "a missing script"
+
+mkdir -p "$work/assets"
+printf 'not a picture' >"$work/assets/broken.png"
+printf '' >"$work/assets/tap.mp3"
+printf 'name\tkind\trole\ntap.mp3\tsound\tx\nbroken.png\timage\tx\ngone.png\timage\tx\n'\
+'Image_Save.png\timage\twritten at run time by the game\n' >"$work/list.tsv"
+run --assets "$work/assets" --data-dir "$work/data" --check-assets "$work/list.tsv"
+expect_rc 1 "an asset check with problems"
+expect_in out "broken.png" "a broken picture is reported"
+expect_in out "gone.png" "a missing picture is reported"
+grep -q "tap.mp3\|Image_Save" "$work/out" && fail "found or skipped assets were reported"
+
+printf 'tap.mp3\n' >"$work/list.txt"
+run --assets "$work/assets" --check-assets "$work/list.txt"
+expect_rc 0 "an asset check with nothing missing"
+
+if [ "$failures" -eq 0 ]; then
+    echo "program test: all passed"
+else
+    echo "program test: $failures failed"
+    exit 1
+fi

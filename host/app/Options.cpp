@@ -79,6 +79,7 @@ const std::vector<OptionRule>& optionRules() {
         flag("-h", &Options::help),
         flag("--headless", &Options::headless),
         flag("--verbose", &Options::verbose),
+        flag("--demo", &Options::demo),
         {"--script", true,
          [](Options& o, std::string_view v) {
              o.headless = true;
@@ -221,6 +222,7 @@ std::string usageText() {
            "  --log FILE              write the log to FILE instead of the terminal\n"
            "                          (errors still go to stderr)\n"
            "  --verbose               include debug lines in the log\n"
+           "  --demo                  play the engine demo scene instead of the game\n"
            "  --help                  this text\n"
            "\n"
            "Exit status: 0 done, 1 a failed script, asset check or start, 2 a bad command line.\n";

@@ -28,6 +28,7 @@ struct Options {
     std::string language;
     std::optional<uint64_t> seed;
     bool verbose = false;
+    bool demo = false;                 // the engine demo instead of the game
     std::optional<WindowSize> window;  // fitted to the screen when not given
     std::vector<HostEventRequest> hostEvents;
     std::string checkAssetsFile;

@@ -8,6 +8,7 @@
 #include "host/app/Options.h"
 #include "host/app/Session.h"
 #include "host/demo/DemoApplication.h"
+#include "host/game/GameApplication.h"
 #include "host/sdl/Desktop.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     // Declared in this order so that the engine, and every scene in it, goes before the
     // game and the callbacks the scenes may still point at.
     host::HostEvents events;
-    auto app = host::makeDemoApplication();
+    auto app = options.demo ? host::makeDemoApplication()
+                            : host::makeGameApplication(!options.headless, host::showDesktopNotice);
     eng::Engine engine;
     host::configureEngine(engine, options);
 

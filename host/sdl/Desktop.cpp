@@ -13,6 +13,13 @@
 #include "host/sdl/SdlWindow.h"
 
 namespace host {
+namespace {
+SdlWindow* g_window = nullptr;  // the window of the running session, for notices
+}  // namespace
+
+void showDesktopNotice(const std::string& text) {
+    if (g_window) g_window->showNotice(text);
+}
 
 int runDesktop(eng::Engine& engine, Application& app, HostEvents& events, const Options& options) {
     std::string error;
@@ -25,9 +32,11 @@ int runDesktop(eng::Engine& engine, Application& app, HostEvents& events, const 
     // Installed before launch, so the first scene's music already plays for real.
     engine.setAudio(std::make_unique<SdlAudioPlayer>(engine.files()));
     eng::SoftwareFrameRenderer renderer;
+    g_window = window.get();
     startApplication(engine, app, events, options);
     window->run(engine.director(), renderer,
                 {[&app] { app.enterBackground(); }, [&app] { app.enterForeground(); }});
+    g_window = nullptr;
     return 0;
 }
 

@@ -11,6 +11,10 @@
 
 namespace host {
 namespace {
+// How long a notice stays in the title bar.
+constexpr uint32_t kNoticeMilliseconds = 4000;
+}  // namespace
+namespace {
 
 constexpr const char* kTag = "window";
 constexpr int kMouseTouchId = 1;
@@ -110,6 +114,7 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
         if (quit_) break;
         director.tickMeasured(now());
         present(renderer);
+        expireNotice();
         if (vsync_ && frames == 60 && now() - start < 60 / 100.0) {
             // Some drivers claim vsync and then present at once; don't spin the CPU.
             VM_LOGD(kTag, "vsync does not hold back frames; capping at 60 Hz");
@@ -221,6 +226,19 @@ void SdlWindow::handle(const SDL_Event& e, eng::Director& director) {
         default:
             break;
     }
+}
+
+void SdlWindow::showNotice(const std::string& text) {
+    if (!window_) return;
+    SDL_SetWindowTitle(window_, ("Velvet Mirror \u2014 " + text).c_str());
+    noticeUntil_ = SDL_GetTicks() + kNoticeMilliseconds;
+    if (noticeUntil_ == 0) noticeUntil_ = 1;
+}
+
+void SdlWindow::expireNotice() {
+    if (noticeUntil_ == 0 || SDL_TICKS_PASSED(SDL_GetTicks(), noticeUntil_) == SDL_FALSE) return;
+    noticeUntil_ = 0;
+    SDL_SetWindowTitle(window_, "Velvet Mirror");
 }
 
 }  // namespace host

@@ -44,8 +44,12 @@ class SdlWindow {
     void run(eng::Director& director, eng::SoftwareFrameRenderer& renderer,
              Lifecycle lifecycle = {});
 
+    // Shows a short notice in the window's title bar for a few seconds; never blocks.
+    void showNotice(const std::string& text);
+
   private:
     SdlWindow() = default;
+    void expireNotice();
     void handle(const SDL_Event& event, eng::Director& director);
     void present(const eng::SoftwareFrameRenderer& renderer);
     void touch(eng::Director& director, eng::TouchPhase phase, int id, eng::Vec2 at);
@@ -56,6 +60,7 @@ class SdlWindow {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool vsync_ = false;
+    uint32_t noticeUntil_ = 0;  // SDL ticks; 0 when no notice shows
     bool quit_ = false;
     bool mouseDown_ = false;
     bool minimised_ = false;

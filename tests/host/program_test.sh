@@ -15,7 +15,7 @@ fail() {
 
 # Runs the program; keeps its exit status in $rc, its output in $work/out and $work/err.
 run() {
-    "$program" "$@" >"$work/out" 2>"$work/err"
+    "$program" --demo "$@" >"$work/out" 2>"$work/err"
     rc=$?
 }
 
@@ -102,6 +102,13 @@ grep -q "tap.mp3\|Image_Save" "$work/out" && fail "found or skipped assets were 
 printf 'tap.mp3\n' >"$work/list.txt"
 run --assets "$work/assets" --check-assets "$work/list.txt"
 expect_rc 0 "an asset check with nothing missing"
+
+# The game itself: the launch brings up the splash screen with its picture.
+printf 'wait 0.3\nexpect scene SplashScreen\nexpect shown Splash_ipad_Potrait@Normal.png\n' >"$work/game.vms"
+"$program" --headless --script "$work/game.vms" --data-dir "$work/game-data" >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "the game starts on its splash screen"
+expect_in out "language id told to the host" "the launch tells the host the language"
 
 if [ "$failures" -eq 0 ]; then
     echo "program test: all passed"

@@ -46,7 +46,7 @@ done
 [ -s "$work/display" ] || { echo "window smoke: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
-"$program" --verbose --log "$work/log" --data-dir "$work/data" &
+"$program" --demo --verbose --log "$work/log" --data-dir "$work/data" &
 app_pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name "Velvet Mirror" | head -n1)
 [ -n "$wid" ] || { echo "window smoke: no window appeared"; cat "$work/log"; exit 1; }
@@ -101,7 +101,7 @@ app_pid=
 [ "$status" -eq 0 ] || fail "the program exited with $status on SIGTERM"
 
 # --window asks for another size.
-"$program" --window 768x1024 --data-dir "$work/data" 2>/dev/null &
+"$program" --demo --window 768x1024 --data-dir "$work/data" 2>/dev/null &
 app_pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name "Velvet Mirror" | head -n1)
 if [ -n "$wid" ]; then

@@ -107,8 +107,9 @@ void registerDesktopHostMethods(eng::Engine& engine, DesktopHostSettings setting
 
     eng::Engine* owner = &engine;
     const bool windowed = settings.windowed;
+    auto post = settings.postHostEvent;
     bridge.registerMethod(
-        kBridge, kSaveImage, kStringArgVoid, [owner, windowed](const Args& args) -> Result {
+        kBridge, kSaveImage, kStringArgVoid, [owner, windowed, post](const Args& args) -> Result {
             const std::string name = firstArg(args);
             const std::string path = owner->files().writablePath(name).value_or(std::string());
             if (path.empty() || access(path.c_str(), R_OK) != 0) {
@@ -117,6 +118,8 @@ void registerDesktopHostMethods(eng::Engine& engine, DesktopHostSettings setting
             }
             VM_LOGI(kTag, "share: the picture is saved at %s", path.c_str());
             if (windowed && std::getenv("DISPLAY")) openWithDesktop(path);
+            // The desktop's share sheet is done once it has said where the picture is.
+            if (post) post("saveShareCallback", "");
             return std::nullopt;
         });
 

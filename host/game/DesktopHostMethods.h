@@ -18,6 +18,8 @@ struct DesktopHostSettings {
     bool windowed = false;
     // Shows a short notice to the player without blocking (the window's title, say).
     std::function<void(const std::string& text)> showNotice;
+    // Sends a host callback back to the game (delivered at the start of a tick).
+    std::function<void(const std::string& name, const std::string& arg)> postHostEvent;
 };
 
 // Registers the desktop implementation of every host method the game calls.

@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "engine/Engine.h"
+#include "engine/scene/Director.h"
 #include "host/app/HostEvents.h"
 #include "host/game/DesktopHostMethods.h"
 
@@ -14,13 +15,19 @@ class GameApplication : public Application {
         : windowed_(windowed), showNotice_(std::move(showNotice)) {}
 
     void registerHostEvents(HostEvents& events) override {
+        events_ = &events;
         for (auto& [name, callback] : vm::app::hostCallbacks())
             events.add(name, callback);
     }
 
     void launch(eng::Engine& engine, const LaunchInfo& info) override {
-        registerDesktopHostMethods(engine,
-                                   DesktopHostSettings{info.language, windowed_, showNotice_});
+        eng::Director* director = &engine.director();
+        HostEvents* events = events_;
+        auto post = [director, events](const std::string& name, const std::string& arg) {
+            if (events) events->post(*director, name, arg);
+        };
+        registerDesktopHostMethods(
+            engine, DesktopHostSettings{info.language, windowed_, showNotice_, post});
         vm::app::launchGame();
     }
 
@@ -29,6 +36,7 @@ class GameApplication : public Application {
 
   private:
     bool windowed_;
+    HostEvents* events_ = nullptr;
     std::function<void(const std::string&)> showNotice_;
 };
 

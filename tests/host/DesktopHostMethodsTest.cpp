@@ -45,27 +45,33 @@ class DesktopMethods : public ::testing::Test {
 };
 
 TEST_F(DesktopMethods, TheRequestedLanguageIsTheDevicesLanguage) {
-    registerDesktopHostMethods(engine, {"ja", false, {}});
+    registerDesktopHostMethods(engine, {"ja", false, {}, {}});
     EXPECT_EQ(vm::demoClass::currentLanguageCode(), "ja");
 }
 
 TEST_F(DesktopMethods, ShareSaysWhereThePictureIsOrThatThereIsNone) {
-    registerDesktopHostMethods(engine, {"en", false, {}});
+    registerDesktopHostMethods(engine, {"en", false, {}, {}});
     {
         eng::test::LogCapture log;
         vm::demoClass::Open_Share_Sheet();
         EXPECT_TRUE(log.contains("no picture \"Image_Save.png\""));
     }
     std::ofstream(dir / "Image_Save.png") << "x";
+    std::vector<std::string> posted;
+    registerDesktopHostMethods(
+        engine,
+        {"en", false, {}, [&](const std::string& n, const std::string&) { posted.push_back(n); }});
     eng::test::LogCapture log;
     vm::demoClass::Open_Share_Sheet();
     EXPECT_TRUE(log.contains((dir / "Image_Save.png").string()));
+    EXPECT_EQ(posted, (std::vector<std::string>{"saveShareCallback"}))
+        << "the share sheet reports back";
 }
 
 TEST_F(DesktopMethods, NoticesReachTheWindowAndTheLog) {
     std::vector<std::string> shown;
     registerDesktopHostMethods(engine,
-                               {"en", true, [&](const std::string& t) { shown.push_back(t); }});
+                               {"en", true, [&](const std::string& t) { shown.push_back(t); }, {}});
     eng::test::LogCapture log;
     vm::demoClass::MessageBox("AdColony ad Available", "AdColony ad Available");
     EXPECT_EQ(shown, (std::vector<std::string>{"AdColony ad Available"}));
@@ -73,7 +79,7 @@ TEST_F(DesktopMethods, NoticesReachTheWindowAndTheLog) {
 }
 
 TEST_F(DesktopMethods, AnalyticsAndPromotionCallsAreLoggedWithTheirArgument) {
-    registerDesktopHostMethods(engine, {"en", false, {}});
+    registerDesktopHostMethods(engine, {"en", false, {}, {}});
     eng::test::LogCapture log;
     vm::GoogleAnalytics::sendScreen("velvetmirror_SpaView");
     vm::demoClass::LUMPromotion_ShowMoreButton();

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -22,21 +23,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.what;
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string out;
-    bool upper = true;
-    for (const char* p = info.param.what; *p; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (!std::isalnum(ch)) {
-            upper = true;
-            continue;
-        }
-        out += upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
-        upper = false;
-    }
-    return out;
-}
+using test::caseName;
 
 // Notes its name in a shared log when the back key reaches it; `onBack` runs inside.
 class BackProbe : public Layer {

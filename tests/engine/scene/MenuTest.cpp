@@ -11,6 +11,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -26,21 +27,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.what;
 }
 
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string out;
-    bool upper = true;
-    for (const char* p = info.param.what; *p; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (!std::isalnum(ch)) {
-            upper = true;
-            continue;
-        }
-        out += upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
-        upper = false;
-    }
-    return out;
-}
+using test::caseName;
 
 // A layer that accepts every touch and notes what it hears, to see what falls through.
 class Below : public Layer {

@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -119,22 +120,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.what;
 }
 
-// "single, off between ticks" -> "SingleOffBetweenTicks", for the names of table cases.
-template <class Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string out;
-    bool upper = true;
-    for (const char* p = info.param.what; *p; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (!std::isalnum(ch)) {
-            upper = true;
-            continue;
-        }
-        out += upper ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
-        upper = false;
-    }
-    return out;
-}
+using test::caseName;
 
 // --- who is asked first ---------------------------------------------------------------------
 

@@ -42,6 +42,11 @@ inline constexpr BlendFunc kEraser{BlendFactor::Zero, BlendFactor::OneMinusSrcAl
 
 // One textured (or solid) quad.
 //
+// The rasteriser treats bad input as nothing to draw: a quad with a corner beyond ±2^24
+// pixels, a non-finite transform or an empty size is dropped; a picture region reaching
+// outside its image is clamped to the image. A scissor rectangle keeps the pixels whose
+// centres lie inside it (half-open: left and bottom edges in, right and top edges out).
+//
 // The quad's local space is 0..size.width × 0..size.height, y up, (0, 0) at the lower-left
 // corner of the picture. `transform` maps it to the target in points, y up, where target
 // point (x, y) is pixel column x and pixel row (height − y) counted from the top; a pixel's

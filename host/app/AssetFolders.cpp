@@ -1,5 +1,6 @@
 #include "host/app/AssetFolders.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,20 @@ bool isFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
+// The game asks for bare names ("Pink_Star_Particle.plist", "Bubble.mp3"), while the asset
+// root keeps its data sorted by kind (sounds/, particles/, i18n/, skeletons/): the root is
+// searched first, then each of its subfolders in name order.
+void addRootAndKinds(const fs::path& root, std::vector<std::string>& folders) {
+    folders.push_back(root.string());
+    std::vector<std::string> kinds;
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isFolder(it->path())) kinds.push_back(it->path().string());
+    }
+    std::sort(kinds.begin(), kinds.end());
+    folders.insert(folders.end(), kinds.begin(), kinds.end());
+}
+
 }  // namespace
 
 std::vector<std::string> builtInAssetFolders(const std::string& programPath,
@@ -20,11 +35,15 @@ std::vector<std::string> builtInAssetFolders(const std::string& programPath,
     if (!programPath.empty()) {
         const fs::path installed =
             (fs::path(programPath).parent_path() / kInstalledAssetsFromBin).lexically_normal();
-        if (isFolder(installed)) return {installed.string()};
+        if (isFolder(installed)) {
+            std::vector<std::string> folders;
+            addRootAndKinds(installed, folders);
+            return folders;
+        }
     }
     std::vector<std::string> folders;
     for (const auto& folder : buildTreeFolders) {
-        if (!folder.empty() && isFolder(folder)) folders.push_back(folder);
+        if (!folder.empty() && isFolder(folder)) addRootAndKinds(folder, folders);
     }
     return folders;
 }

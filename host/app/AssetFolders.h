@@ -12,6 +12,8 @@ inline constexpr const char* kInstalledAssetsFromBin = "../share/velvetmirror/as
 //   installed: <folder of the program>/../share/velvetmirror/assets, when it exists;
 //   otherwise the build tree's: the source tree's assets and the pictures the build makes,
 //   those of them that exist.
+// Each root is followed by its subfolders in name order (the assets are kept sorted by kind
+// while the game asks for bare names).
 std::vector<std::string> builtInAssetFolders(const std::string& programPath,
                                              const std::vector<std::string>& buildTreeFolders);
 

@@ -44,10 +44,14 @@ TEST(AssetFoldersTest, InstalledCopyUsesTheShareFolderBesideIt) {
 TEST(AssetFoldersTest, BuildTreeCopyUsesTheBakedFoldersThatExist) {
     test::TempFolder root;
     root.write("src/assets/a.png", "");
+    root.write("src/assets/sounds/b.mp3", "");
+    root.write("src/assets/i18n/c.plist", "");
     const auto folders =
         builtInAssetFolders(root.path("build/host/velvetmirror"),
                             {root.path("src/assets"), root.path("build/assets"), ""});
-    EXPECT_EQ(folders, std::vector<std::string>{root.path("src/assets")});
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{root.path("src/assets"), root.path("src/assets/i18n"),
+                                        root.path("src/assets/sounds")}));
 }
 
 TEST(AssetFoldersTest, RequestedFoldersComeFirst) {

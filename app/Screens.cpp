@@ -1,7 +1,12 @@
 #include "app/Screens.h"
 
-#include "engine/base/Log.h"
+#include "dressup/Dressup.h"
+#include "hairsalon/HairSalon.h"
+#include "makeup/makeup.h"
+#include "menus/Level_Screen.h"
+#include "menus/Main_Screen.h"
 #include "menus/SplashScreen.h"
+#include "spa/SpaView.h"
 
 namespace vm::app {
 
@@ -10,14 +15,18 @@ eng::Ptr<eng::Scene> buildScreen(Screen screen) {
         case Screen::Splash:
             return SplashScreen::scene();
         case Screen::Title:
+            return Main_Screen::scene();
         case Screen::Chooser:
+            return Level_Screen::scene();
         case Screen::HairSalon:
+            return HairSalon::scene();
         case Screen::Spa:
+            return SpaView::scene();
         case Screen::Makeup:
+            return makeup::scene();
         case Screen::Dressup:
-            break;
+            return Dressup::scene();
     }
-    VM_LOGI("app", "the %s screen is not in this build yet", screenName(screen));
     return nullptr;
 }
 

@@ -23,6 +23,9 @@ constexpr const char* kButtonSound = "Other button.mp3";
 constexpr const char* kLaunchSound = "particle 1.mp3";
 constexpr const char* kCaptionFont = "Arial Rounded MT Bold";
 constexpr float kCaptionSize = 50;
+// Captions straddle the icon's lower rim, half on the icon's ribbon and half on the pale frame;
+// a deep plum reads on both where the label's white default vanishes into the frame.
+constexpr eng::Color3 kCaptionColor{118, 28, 92};
 
 // Where each icon sits, in design units.
 constexpr eng::Vec2 kIconPlaces[Level_Screen::kActivityCount] = {
@@ -142,6 +145,7 @@ void Level_Screen::buildIcons() {
         auto caption =
             eng::Label::create(LumMultiLanguageString("View_" + n), kCaptionFont, kCaptionSize);
         caption->setPosition(size.width * 0.5f, size.height / 200);
+        caption->setColor(kCaptionColor);
         icon->addChild(caption);
         shrinkToFit(*caption, size.width);
 

@@ -1,13 +1,18 @@
-// The game's data files as committed: particle lists, localisation lists and sounds.
+// The game's data files as committed: particle lists (with the pictures they draw with),
+// localisation lists and sounds, and the asset table's data rows, which must all be covered here
+// or, for the title skeletons, in tests/engine/fx/TitleSkeletonsTest.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,25 +21,16 @@
 #include "engine/base/Log.h"
 #include "engine/fx/particles/ParticleConfig.h"
 #include "engine/io/PlistReader.h"
+#include "engine/render/PngCodec.h"
+#include "tests/assets/AssetTable.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path repoRoot() {
-    // <repo>/tests/assets/AssetDataTest.cpp
-    return fs::absolute(fs::path(__FILE__)).parent_path().parent_path().parent_path();
-}
-
-fs::path assetsDir() {
-    return repoRoot() / "assets";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using assettest::assetsDir;
+using assettest::readFile;
+using assettest::tableRows;
 
 // Collects the error lines logged while it lives, so that a file that loads only with
 // complaints (an unknown blend function, say) still fails.
@@ -85,6 +81,10 @@ struct ParticleCase {
     const char* file;
     Shape shape;
 };
+
+void PrintTo(const ParticleCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 const ParticleCase kParticleLists[] = {
     {"New_pimple.plist", Shape::Burst},
@@ -257,30 +257,84 @@ bool startsLikeMp3(const std::string& bytes) {
 }
 
 TEST(AssetData, EverySoundOfTheAssetTableIsAnMp3File) {
-    const fs::path table = repoRoot().parent_path() / "shared" / "assets.tsv";
-    if (!fs::is_regular_file(table)) GTEST_SKIP() << "no asset table at " << table;
-    std::istringstream in(readFile(table));
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t tab1 = line.find('\t');
-        if (tab1 == std::string::npos) continue;
-        const size_t tab2 = line.find('\t', tab1 + 1);
-        const std::string name = line.substr(0, tab1);
-        const std::string kind =
-            line.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1);
-        if (kind != "sound" && kind != "voice" && kind != "music") continue;
-        ++rows;
-        SCOPED_TRACE("\"" + name + "\"");  // names keep their spaces, trailing ones too
-        const fs::path file = assetsDir() / "sounds" / name;
+    if (!fs::is_regular_file(assettest::tablePath()))
+        GTEST_SKIP() << "no asset table at " << assettest::tablePath();
+    const auto rows = tableRows({"sound", "voice", "music"});
+    for (const auto& row : rows) {
+        SCOPED_TRACE("\"" + row.name + "\"");  // names keep their spaces, trailing ones too
+        const fs::path file = assetsDir() / "sounds" / row.name;
         ASSERT_TRUE(fs::is_regular_file(file)) << "missing " << file;
         const std::string bytes = readFile(file);
         EXPECT_GT(bytes.size(), 400u) << "too small to hold a sound";
         EXPECT_TRUE(startsLikeMp3(bytes)) << "does not start with an MP3 frame or an ID3 tag";
     }
-    EXPECT_GT(rows, 0) << "the table lists no sounds";
+    EXPECT_FALSE(rows.empty()) << "the table lists no sounds";
 }
+
+// ---------------------------------------------------------------------------------------------
+// Coverage of the asset table
+
+std::set<std::string> namesOfKind(const std::string& kind) {
+    std::set<std::string> names;
+    for (const auto& row : tableRows({kind}))
+        names.insert(row.name);
+    return names;
+}
+
+TEST(AssetData, EveryDataFileOfTheTableIsLoadedByATest) {
+    if (!fs::is_regular_file(assettest::tablePath()))
+        GTEST_SKIP() << "no asset table at " << assettest::tablePath();
+    std::set<std::string> particles, lists;
+    for (const auto& pc : kParticleLists)
+        particles.insert(pc.file);
+    for (const auto& list : localisationLists())
+        lists.insert(list.file);
+    EXPECT_EQ(namesOfKind("particles"), particles)
+        << "a particle list of the table is not loaded above (or one above left the table)";
+    EXPECT_EQ(namesOfKind("localisation"), lists);
+    // TitleSkeletonsTest loads these three girls with their atlases and pages
+    const std::set<std::string> girls = {"Doll_2", "Front_Doll", "final"};
+    std::set<std::string> skeletons, atlases;
+    for (const auto& g : girls) {
+        skeletons.insert(g + ".json");
+        atlases.insert(g + ".atlas");
+    }
+    EXPECT_EQ(namesOfKind("skeleton"), skeletons);
+    EXPECT_EQ(namesOfKind("atlas"), atlases);
+}
+
+#ifdef VM_BUILD_ASSET_DIR
+// A particle list draws with a picture by name, which the picture generator makes; a list
+// whose picture is missing shows placeholder squares.
+TEST(AssetData, EveryParticleListsPictureIsDrawnAndDecodes) {
+    std::set<std::string> textures;
+    for (const auto& pc : kParticleLists) {
+        const auto dict = loadPlist(assetsDir() / "particles" / pc.file);
+        ASSERT_TRUE(dict);
+        const auto config = ParticleConfig::fromPlist(*dict, pc.file);
+        ASSERT_TRUE(config) << pc.file;
+        textures.insert(config->textureFileName);
+    }
+    for (const auto& name : textures) {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(VM_BUILD_ASSET_DIR) / name;
+        ASSERT_TRUE(fs::is_regular_file(file)) << "not drawn into " << VM_BUILD_ASSET_DIR;
+        ErrorLog errors;
+        const std::string bytes = readFile(file);
+        const auto image = decodePng(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), name);
+        ASSERT_TRUE(image) << errors.text();
+        EXPECT_EQ(image->width, image->height) << "particles turn: a square picture";
+        // soft edge: the border is fully clear, or the particle shows its square
+        int edgeAlpha = 0;
+        for (int i = 0; i < image->width; ++i)
+            edgeAlpha = std::max(
+                {edgeAlpha, int(image->pixel(i, 0)[3]), int(image->pixel(i, image->height - 1)[3]),
+                 int(image->pixel(0, i)[3]), int(image->pixel(image->width - 1, i)[3])});
+        EXPECT_LE(edgeAlpha, 8);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace eng

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -98,6 +100,79 @@ int writeSheets(const std::vector<Job>& jobs, const std::string& dir, std::strin
 
 namespace {
 
+// One sprite of a preview, placed as the game places it.
+struct Part {
+    std::string pic;
+    double x, y, sx, sy, rot;
+    std::string frame;
+    Color tint;
+    bool tinted;
+    double ax = 0.5, ay = 0.5;  // anchor, a fraction of the picture, y up
+};
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> c;
+    std::stringstream ls(line);
+    std::string col;
+    while (std::getline(ls, col, '\t'))
+        c.push_back(col);
+    return c;
+}
+
+// "0.7,0.85"
+bool parseAnchor(const std::string& text, double& ax, double& ay) {
+    if (text.empty() || text == "-") return true;
+    char* end = nullptr;
+    ax = std::strtod(text.c_str(), &end);
+    if (*end != ',') return false;
+    const char* second = end + 1;
+    ay = std::strtod(second, &end);
+    return end != second && *end == '\0';
+}
+
+// Expands "@hair front" or "@hair back" into one strand per root of the hair table: the
+// template part gives the picture's frame and tint; the table gives root, angle and length.
+// Back strands are drawn first so that the face parts that follow them cover their roots.
+bool addStrands(const std::string& tablePath, const Part& templ, std::vector<Part>& out,
+                std::string& error) {
+    const std::string set = templ.pic.substr(6);
+    if (set != "front" && set != "back") {
+        error = "unknown strand set \"" + set + "\"";
+        return false;
+    }
+    std::ifstream in(tablePath);
+    if (!in) {
+        error = "cannot read " + tablePath;
+        return false;
+    }
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto c = splitTabs(line);
+        if (c.size() < 7) {
+            error = tablePath + ": short row \"" + line + "\"";
+            return false;
+        }
+        if (c[0] != set) continue;
+        Part s = templ;
+        s.pic = "Straight_Hair_1.png";  // the default style sets codes only, never the image
+        s.x = std::atof(c[2].c_str());
+        s.y = std::atof(c[3].c_str());
+        s.rot = std::atof(c[4].c_str());
+        s.sy = templ.sy * std::atof(c[5].c_str());
+        s.ax = 0.5;
+        s.ay = set == "front" ? 0.05 : 0.04;
+        out.push_back(s);
+        ++count;
+    }
+    if (count == 0) {
+        error = tablePath + ": no " + set + " strands";
+        return false;
+    }
+    return true;
+}
+
 // How a layer maps its points into the frame vertically: y' = 512 + offset + scale (y - 512).
 struct Frame {
     double scale = 1, offset = 0;
@@ -127,23 +202,13 @@ bool writePreviews(const std::vector<Job>& jobs, const std::string& screensPath,
         error = "cannot read " + screensPath;
         return false;
     }
-    struct Part {
-        std::string pic;
-        double x, y, sx, sy, rot;
-        std::string frame;
-        Color tint;
-        bool tinted;
-    };
     std::map<std::string, std::vector<Part>> screens;
     std::vector<std::string> order;
     std::string line;
+    const std::string artDir = std::filesystem::path(screensPath).parent_path().string();
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> c;
-        std::stringstream ls(line);
-        std::string col;
-        while (std::getline(ls, col, '\t'))
-            c.push_back(col);
+        const std::vector<std::string> c = splitTabs(line);
         if (c.size() < 8) continue;
         Part p{c[1],
                std::atof(c[2].c_str()),
@@ -152,9 +217,18 @@ bool writePreviews(const std::vector<Job>& jobs, const std::string& screensPath,
                std::atof(c[5].c_str()),
                std::atof(c[6].c_str()),
                c[7],
-               c.size() > 8 ? hex(c[8]) : Color{},
-               c.size() > 8};
+               c.size() > 8 && c[8] != "-" ? hex(c[8]) : Color{},
+               c.size() > 8 && c[8] != "-"};
+        if (c.size() > 9 && !parseAnchor(c[9], p.ax, p.ay)) {
+            error = screensPath + ": bad anchor \"" + c[9] + "\" for " + p.pic;
+            return false;
+        }
         if (!screens.count(c[0])) order.push_back(c[0]);
+        // "@hair front" and "@hair back" stand for every strand of that set in hair.tsv
+        if (p.pic.rfind("@hair ", 0) == 0) {
+            if (!addStrands(artDir + "/hair.tsv", p, screens[c[0]], error)) return false;
+            continue;
+        }
         screens[c[0]].push_back(p);
     }
     std::map<std::string, const Job*> byName;
@@ -181,6 +255,8 @@ bool writePreviews(const std::vector<Job>& jobs, const std::string& screensPath,
             Frame f = fr == frames().end() ? Frame{} : fr->second;
             double wy = 512 + f.offset + f.scale * (p.y - 512);
             double w = job->second->width, h = job->second->height;
+            // the anchor (y up, as the game gives it) lands on the position
+            const double left = -p.ax * w, top = -(1 - p.ay) * h;
             cairo_save(cr);
             cairo_translate(cr, p.x, 1024 - wy);
             cairo_scale(cr, 1, f.scale);
@@ -189,19 +265,19 @@ bool writePreviews(const std::vector<Job>& jobs, const std::string& screensPath,
             if (p.tinted) {
                 // multiply tint: paint the picture, then multiply the colour over its own alpha
                 cairo_push_group(cr);
-                cairo_set_source_surface(cr, s, -w / 2, -h / 2);
+                cairo_set_source_surface(cr, s, left, top);
                 cairo_paint(cr);
                 cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
                 setColor(cr, p.tint);
-                cairo_rectangle(cr, -w / 2, -h / 2, w, h);
+                cairo_rectangle(cr, left, top, w, h);
                 cairo_fill(cr);
                 cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-                cairo_set_source_surface(cr, s, -w / 2, -h / 2);
+                cairo_set_source_surface(cr, s, left, top);
                 cairo_paint(cr);
                 cairo_pop_group_to_source(cr);
                 cairo_paint(cr);
             } else {
-                cairo_set_source_surface(cr, s, -w / 2, -h / 2);
+                cairo_set_source_surface(cr, s, left, top);
                 cairo_paint(cr);
             }
             cairo_restore(cr);

@@ -1,5 +1,6 @@
 // The girl and what she wears: face parts of the spa, the makeup table and the hair salon,
 // the dress-up figure and wardrobe, hair strands, spa overlays and thumbnails.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -264,24 +265,20 @@ void dressItem(cairo_t* cr, int cat, int n) {
             pathEllipse(cr, x, 896, 4, 4 * F);
             setColor(cr, hex("#ffd24d"));
             cairo_fill(cr);
-            cairo_save(cr);
-            cairo_translate(cr, x, 878);
-            cairo_scale(cr, 1, -F);
-            if (n % 3 == 0)
-                pathHeart(cr, 0, 0, 22);
-            else if (n % 3 == 1)
-                pathDrop(cr, 0, 0, 9, 16);
-            else
-                pathStar(cr, 0, 0, 13, 6, 5);
-            cairo_restore(cr);
-            Look l = lookOf(c, 862, 896, 2);
-            styled(
-                cr, [](cairo_t*) {}, l);
-            setColor(cr, c);
-            cairo_fill_preserve(cr);
-            setColor(cr, darker(c, 0.4));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            // the pendant is built inside styled(), which starts a new path of its own
+            auto pendant = [&](cairo_t* q) {
+                cairo_save(q);
+                cairo_translate(q, x, 878);
+                cairo_scale(q, 1, -F);
+                if (n % 3 == 0)
+                    pathHeart(q, 0, 0, 22);
+                else if (n % 3 == 1)
+                    pathDrop(q, 0, 0, 9, 16);
+                else
+                    pathStar(q, 0, 0, 13, 6, 5);
+                cairo_restore(q);
+            };
+            styled(cr, pendant, lookOf(c, 862, 896, 2));
         }
     } else if (cat == 3) {  // capes and long coats behind the figure
         double hem = 380 - (n % 3) * 60;
@@ -459,6 +456,16 @@ void wardrobeThumb(Pic& p) {
     cairo_new_path(cr);
     double x0, y0, x1, y1;
     itemBox(cat, x0, y0, x1, y1);
+    if (cat == 2) {
+        // a pair of earrings sits a head apart, so the pair fitted into a card is two specks:
+        // show the left one large, the other kept outside the card
+        x0 = 280;
+        x1 = 324;
+        y0 = 852;
+        y1 = 906;
+    }
+    pathRoundRect(cr, 14, 14, p.w - 28, p.h - 34, 16);
+    cairo_clip(cr);
     double bw = p.w - 40, bh = p.h - 56;
     // the item's look-space extent: layer height / f
     double iw = x1 - x0, ih = (y1 - y0) / p.f;
@@ -468,11 +475,9 @@ void wardrobeThumb(Pic& p) {
     cairo_scale(cr, s, s);
     cairo_scale(cr, 1, -1 / p.f);
     cairo_translate(cr, -(x0 + x1) / 2, -(y0 + y1) / 2);
-    if (cat == 2 || cat == 5 || cat == 7) {
-        // tiny items: a small skin hint behind so that they read as worn
-    }
     dressItem(cr, cat, n);
     cairo_restore(cr);
+    cairo_reset_clip(cr);
 }
 
 // The small face of the dress-up and the floor shadow.
@@ -495,7 +500,10 @@ void strand(Pic& p) {
     double phase = frame == 2 ? kPi * 0.6 : 0;
     int steps = 60;
     auto xAt = [&](double t, double side) {
-        double width = (w * 0.34) * (1 - t * 0.85);  // tapers to the tip
+        // tapers to the tip; the root end is rounded so that roots side by side on an arc
+        // blend into a hairline instead of a row of blunt ends
+        double rounded = std::sqrt(std::min(1.0, t / 0.05));
+        double width = (w * 0.34) * (1 - t * 0.85) * (0.35 + 0.65 * rounded);
         return w / 2 + std::sin(t * waves * 2 * kPi + phase) * amp * t + side * width;
     };
     cairo_new_path(cr);
@@ -712,6 +720,20 @@ void spaOverlay(Pic& p) {
         cairo_fill(cr);
     } else if (kind == "dirt_soap" || kind == "dirt_green") {
         Color c = hex(kind == "dirt_soap" ? "#8a6a4a" : "#6a7a4a");
+        // dirt sits on the skin only: not on the neck or the wall, not over the eyes or lips
+        cairo_new_path(cr);
+        cairo_move_to(cr, 384, 760);
+        cairo_curve_to(cr, 520, 760, 585, 680, 580, 560);
+        cairo_curve_to(cr, 576, 430, 510, 320, 384, 305);
+        cairo_curve_to(cr, 258, 320, 192, 430, 188, 560);
+        cairo_curve_to(cr, 184, 680, 248, 760, 384, 760);
+        cairo_close_path(cr);
+        pathEllipse(cr, 268, 562, 58, 40 * F);
+        pathEllipse(cr, 495, 562, 58, 40 * F);
+        pathEllipse(cr, 386, 395, 52, 22 * F);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         for (int k = 0; k < 26; ++k) {
             double x = 230 + std::fmod(k * 67.0, 310), y = p.cy - 200 + std::fmod(k * 131.0, 400);
             softSpot(cr, x, y, 22 + k % 4 * 6, (16 + k % 3 * 5) * F, withAlpha(c, 0.45));

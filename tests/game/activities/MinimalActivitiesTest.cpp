@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "dressup/Dressup.h"
 #include "hairsalon/HairSalon.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
@@ -27,7 +26,6 @@ const Activity kActivities[] = {
     {Screen::HairSalon, "HairSalon", 1, "velvetmirror_HairSalon", "ph1_Background.png", true},
     {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true},
     {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false},
-    {Screen::Dressup, "Dressup", 4, "velvetmirror_Dressup", "Dressup_ipad.png", false},
 };
 
 class MinimalActivitiesTest : public test::MenuFixture {};

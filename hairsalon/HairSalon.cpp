@@ -20,16 +20,36 @@ eng::Ptr<eng::Scene> HairSalon::scene() {
     return s;
 }
 
+HairSalon::~HairSalon() {
+    // The shared reference must not outlive the salon that owns the panel.
+    if (hair_setting == panel_) hair_setting = nullptr;
+}
+
 bool HairSalon::init() {
     if (!eng::Layer::init()) return false;
     whichLevel = 1;
     GoogleAnalytics::sendScreen("velvetmirror_HairSalon");
     clearCarriedLook();
+    panel_ = SettingPanal::attachTo(*this, kPanelZ);
+    hair_setting = panel_;
+
     auto background = eng::Sprite::create("ph1_Background.png");
     background->setPosition(384 * POSX(), 512 * POSY());
     background->setScale(POSX(), POSY());
     addChild(background);
     background_ = background.get();
+
+    auto character = eng::Layer::create();
+    addChild(character, 0);
+    characterLayer_ = character.get();
+
+    // The salon's own framing: only the character is squeezed, and the panel is brought down
+    // and squeezed to sit at the top edge of the unsqueezed salon.
+    characterLayer_->setScaleY(characterLayer_->scaleY() * POSY() * 0.7f);
+    if (panel_) {
+        panel_->setPositionY(panel_->positionY() - 150);
+        panel_->setScaleY(panel_->scaleY() * 0.7f);
+    }
     setBackKeyEnabled(true);
     return true;
 }

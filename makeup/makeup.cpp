@@ -1,6 +1,7 @@
 #include "makeup/makeup.h"
 
 #include "engine/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "shell/GameState.h"
 #include "shell/HostCalls.h"
@@ -24,13 +25,22 @@ eng::Ptr<eng::Scene> makeup::scene() {
 
 bool makeup::init() {
     if (!eng::Layer::init()) return false;
-    whichLevel = 3;
     GoogleAnalytics::sendScreen("velvetmirror_makeup");
+    whichLevel = 3;
+    panel_ = SettingPanal::attachTo(*this, kPanelZ);
+
     auto background = eng::Sprite::create("makeup_I Pad Size.png");
     background->setPosition(384 * POSX(), 512 * POSY());
     background->setScale(POSX(), POSY());
     addChild(background);
     background_ = background.get();
+
+    // The activities' framing: the layer squeezed to 0.7 of its height, the background
+    // stretched so that it still fills the frame.
+    background_->setScaleY(1.5f);
+    setScaleY(scaleY() * 0.7f * POSY());
+    background_->setPositionY(background_->positionY() + 70);
+    setPositionY(positionY() - 70);
     setBackKeyEnabled(true);
     return true;
 }
@@ -40,8 +50,14 @@ void makeup::onBackKey() {
     goToScreen(Screen::Chooser, 1.5);
 }
 
-void makeup::saveImages(int /*part*/) {
+void makeup::saveImages(int part) {
+    VM_LOGD("makeup", "saveImages %d", part);
     eng::Engine::current().textures().removeAll();
+}
+
+void makeup::saveLook() {
+    for (int part : {1, 2, 3, 4})
+        saveImages(part);
 }
 
 }  // namespace vm

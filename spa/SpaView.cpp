@@ -22,14 +22,23 @@ eng::Ptr<eng::Scene> SpaView::scene() {
 
 bool SpaView::init() {
     if (!eng::Layer::init()) return false;
-    whichLevel = 2;
     GoogleAnalytics::sendScreen("velvetmirror_SpaView");
     clearCarriedLook();
+    whichLevel = 2;
+    panel_ = SettingPanal::attachTo(*this, kPanelZ);
+
     auto background = eng::Sprite::create("spa_ipadBg.png");
     background->setPosition(384 * POSX(), 512 * POSY());
     background->setScale(POSX(), POSY());
     addChild(background);
     background_ = background.get();
+
+    // The activities' framing: the layer squeezed to 0.7 of its height, the background
+    // stretched so that it still fills the frame.
+    background_->setScaleY(1.5f);
+    setScaleY(scaleY() * 0.7f * POSY());
+    background_->setPositionY(background_->positionY() + 70);
+    setPositionY(positionY() - 70);
     setBackKeyEnabled(true);
     return true;
 }

@@ -3,10 +3,12 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "toolkit/SettingPanal.h"
 
 namespace vm {
 
-// The spa (activity 2). For now: its background, and the back key to the chooser.
+// The spa (activity 2). For now: its background, the settings panel, the activity framing
+// and the back key to the chooser.
 class SpaView : public eng::Layer {
   public:
     static eng::Ptr<SpaView> create();
@@ -18,10 +20,14 @@ class SpaView : public eng::Layer {
     void onBackKey() override;
 
     eng::Sprite* background() const { return background_; }
+    SettingPanal* settingPanal() const { return panel_; }
+
+    static constexpr int kPanelZ = 100000;
 
   private:
     SpaView() = default;
     eng::Sprite* background_ = nullptr;
+    SettingPanal* panel_ = nullptr;
 };
 
 }  // namespace vm

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "dressup/Dressup.h"
 #include "hairsalon/HairSalon.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
 #include "spa/SpaView.h"
 #include "tests/game/menus/MenuFixture.h"
+#include "toolkit/SettingPanal.h"
 
 namespace vm {
 namespace {
@@ -20,15 +22,33 @@ struct Activity {
     const char* analytics;
     const char* background;
     bool clearsLook;
+    float backgroundY;  // where the framing leaves the background
+    int panelZ;
 };
 
 const Activity kActivities[] = {
-    {Screen::HairSalon, "HairSalon", 1, "velvetmirror_HairSalon", "ph1_Background.png", true},
-    {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true},
-    {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false},
+    {Screen::HairSalon, "HairSalon", 1, "velvetmirror_HairSalon", "ph1_Background.png", true, 512,
+     HairSalon::kPanelZ},
+    {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
+     SpaView::kPanelZ},
+    {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
+     makeup::kPanelZ},
 };
 
-class MinimalActivitiesTest : public test::MenuFixture {};
+class MinimalActivitiesTest : public test::MenuFixture {
+  protected:
+    MinimalActivitiesTest() {
+        for (const char* name : {"next.png", "pre.png", "setting1.png", "menu.png", "soundon.png",
+                                 "micon.png", "share1.png"})
+            sizes[name] = {90, 90};
+    }
+    static SettingPanal* panelOf(eng::Layer* layer) {
+        for (const auto& child : layer->children()) {
+            if (auto* p = dynamic_cast<SettingPanal*>(child.get())) return p;
+        }
+        return nullptr;
+    }
+};
 
 TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChooser) {
     for (const Activity& a : kActivities) {
@@ -51,7 +71,10 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
         auto* bg = dynamic_cast<eng::Sprite*>(layer->children().front().get());
         ASSERT_TRUE(bg);
         EXPECT_EQ(bg->fileName(), a.background);
-        EXPECT_EQ(bg->position(), (eng::Vec2{384, 512}));
+        EXPECT_EQ(bg->position(), (eng::Vec2{384, a.backgroundY}));
+        SettingPanal* panel = panelOf(layer);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->zOrder(), a.panelZ);
 
         ticks(1);
         back();
@@ -61,6 +84,30 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
         EXPECT_NEAR(finishTransition(), 1.5, 0.04);
         EXPECT_EQ(screenClass(), "Level_Screen");
     }
+}
+
+TEST_F(MinimalActivitiesTest, TheSalonSqueezesItsCharacterAndPanelTheOthersTheirWholeLayer) {
+    runFirstScreen(Screen::HairSalon);
+    auto* salon = screen<HairSalon>();
+    ASSERT_TRUE(salon);
+    EXPECT_EQ(hair_setting, salon->settingPanal());
+    EXPECT_FLOAT_EQ(salon->scaleY(), 1.0f);
+    EXPECT_FLOAT_EQ(salon->characterLayer()->scaleY(), 0.7f);
+    EXPECT_FLOAT_EQ(salon->settingPanal()->positionY(), 100.0f);
+    EXPECT_FLOAT_EQ(salon->settingPanal()->scaleY(), 1.1f * 0.7f);
+
+    // Leaving the salon forgets its panel.
+    director().shutdown();
+    EXPECT_EQ(hair_setting, nullptr);
+
+    runFirstScreen(Screen::Spa);
+    auto* spa = screen<SpaView>();
+    ASSERT_TRUE(spa);
+    EXPECT_FLOAT_EQ(spa->scaleY(), 0.7f);
+    EXPECT_FLOAT_EQ(spa->positionY(), -70.0f);
+    EXPECT_FLOAT_EQ(spa->background()->scaleY(), 1.5f);
+    EXPECT_FLOAT_EQ(spa->settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(spa->settingPanal()->scaleY(), 1.1f);
 }
 
 TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {

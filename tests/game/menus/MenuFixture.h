@@ -176,6 +176,10 @@ class MenuFixture : public GameFixture {
             s[title] = {600, 250};
         for (int i = 0; i < 4; ++i)
             s["Level_" + std::to_string(i) + ".png"] = {260, 260};
+        // The settings panel every activity carries.
+        for (const char* name : {"next.png", "pre.png", "setting1.png", "menu.png", "soundon.png",
+                                 "soundof.png", "micon.png", "micof.png", "share1.png"})
+            s[name] = {90, 90};
         for (int i = 1; i <= 55; ++i)
             s["FlagNo_" + std::to_string(i) + ".png"] = {60, 40};
         return s;

@@ -14,6 +14,7 @@
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
 #include "shell/Navigation.h"
+#include "toolkit/SettingPanal.h"
 #include "toolkit/SoundEffectAction.h"
 
 namespace vm {
@@ -87,6 +88,7 @@ bool Dressup::init() {
     if (!bursts) return false;
     effects_ = bursts.get();
     addChild(bursts, kPanelZ);
+    settingPanal_ = SettingPanal::attachTo(*this, kPanelZ);
 
     auto background = eng::Sprite::create("Dressup_ipad.png");
     background->setPosition(design(384, 512));

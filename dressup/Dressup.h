@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "toolkit/ParticleSetup.h"
+#include "toolkit/SettingPanalHost.h"
 
 namespace vm {
 
@@ -20,7 +21,7 @@ class SettingPanal;
 // second tap takes it off. Once an item of every category was put on during the visit the
 // girl says a closing line and "Done.png" pulses; pressing it clears the wardrobe away for the
 // finished look. Her eyes follow the finger. The back key returns to the activity chooser.
-class Dressup : public eng::Layer {
+class Dressup : public eng::Layer, public SettingPanalHost {
   public:
     static constexpr int kCategories = 7;
     static constexpr int kItems = 9;
@@ -61,8 +62,8 @@ class Dressup : public eng::Layer {
 
     // Around a share capture: the wardrobe, the category panel and "Done.png" step out of the
     // picture, and come back unless the look is finished.
-    void prepareShareCapture();
-    void restoreAfterShareCapture();
+    void prepareShareCapture() override;
+    void restoreAfterShareCapture() override;
 
     // --- state and nodes, for the settings panel, the runner and the tests ------------------
     int currentCategory() const { return category_; }

@@ -13,6 +13,7 @@
 #include "shell/GameState.h"
 #include "shell/Layout.h"
 #include "toolkit/ImageChangeAction.h"
+#include "toolkit/SettingPanal.h"
 
 namespace vm {
 namespace {
@@ -81,6 +82,10 @@ bool Dressup::pressDone() {
     for (eng::Sprite* button : buttons_)
         button->setOpacity(0);
     effects_->ResetParticle(true, {}, 0.2f);
+    if (settingPanal_) {
+        settingPanal_->hideSettingPanal();
+        settingPanal_->isviewdone();
+    }
     categoryPanel_->runAction(eng::MoveTo::create(0.5, eng::Vec2{0, -300}));
     wardrobe_->runAction(eng::Sequence::create(eng::MoveTo::create(0.5, eng::Vec2{300, 0}),
                                                eng::CallFunc::create([this] { hidetool(); })));

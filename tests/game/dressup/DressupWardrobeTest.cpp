@@ -10,6 +10,7 @@
 #include "shell/GameState.h"
 #include "tests/game/dressup/DressupFixture.h"
 #include "tests/support/CaseNames.h"
+#include "toolkit/SettingPanal.h"
 
 namespace vm {
 namespace {
@@ -434,6 +435,28 @@ TEST_F(DressupWardrobeTest, DoneClearsTheWardrobeAwayForTheFinishedLook) {
     director().queueTouch(eng::TouchPhase::Moved, 1, {484, 600});
     ticks(1);
     EXPECT_GT(d.eyeballs()->positionX(), 351.0f);
+}
+
+// The dress-up carries the settings panel like every activity: next never shows there, and
+// the finish folds the panel into the finished layout's top row.
+TEST_F(DressupWardrobeTest, ThePanelHasNoNextAndTakesTheFinishedLayoutOnDone) {
+    Dressup& d = openReady();
+    SettingPanal* panel = d.settingPanal();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parent(), &d);
+    EXPECT_FALSE(panel->item(SettingPanal::Item::Next)->isVisible());
+    EXPECT_FALSE(panel->menu(SettingPanal::Item::Next)->isEnabled());
+    EXPECT_NE(panel->menu(SettingPanal::Item::Share)->position(), (eng::Vec2{60, 845}));
+
+    tapOn(d.doneButton());
+    EXPECT_EQ(panel->menu(SettingPanal::Item::Menu)->position(), (eng::Vec2{60, 961}));
+    EXPECT_EQ(panel->menu(SettingPanal::Item::Share)->position(), (eng::Vec2{60, 845}));
+    EXPECT_EQ(panel->menu(SettingPanal::Item::Previous)->position(), (eng::Vec2{170, 961}));
+    seconds(3);
+    EXPECT_TRUE(panel->item(SettingPanal::Item::Share)->isVisible());
+    EXPECT_TRUE(panel->menu(SettingPanal::Item::Share)->isEnabled());
+    EXPECT_FALSE(panel->item(SettingPanal::Item::Next)->isVisible());
+    EXPECT_FALSE(panel->menu(SettingPanal::Item::Next)->isEnabled());
 }
 
 // --- the eyes -------------------------------------------------------------------------------

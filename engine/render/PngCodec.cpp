@@ -195,12 +195,23 @@ std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
     Image image;
     std::string why;
     bool ok = false;
+    bool premultiplied = false;
     if (bytes.empty()) {
         why = "empty file";
     } else {
         try {
-            ok = decoder == Decoder::Spng ? decodeSpng(bytes, image, why)
-                                          : decodeLibpng(bytes, image, why);
+            switch (decoder) {
+                case Decoder::Spng:
+                    ok = decodeSpng(bytes, image, why);
+                    break;
+                case Decoder::Bands:
+                    premultiplied = ok = decodeBandsParallel(bytes, image);
+                    if (!ok) ok = decodeLibpng(bytes, image, why);
+                    break;
+                case Decoder::Libpng:
+                    ok = decodeLibpng(bytes, image, why);
+                    break;
+            }
         } catch (const std::bad_alloc&) {
             why = "out of memory";
         }
@@ -210,7 +221,7 @@ std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
                 nameForLog.data(), why.c_str());
         return std::nullopt;
     }
-    premultiply(image);
+    if (!premultiplied) premultiply(image);
     return image;
 }
 

@@ -98,12 +98,15 @@ void appendChunk(std::vector<uint8_t>& out, const char* type,
 
 }  // namespace
 
+size_t bandCount(uint32_t width, uint32_t height) {
+    const size_t rawBytes = (size_t{width} * 4 + 1) * height;
+    return std::clamp<size_t>(rawBytes / kMinBandBytes, 1,
+                              std::min<size_t>(kMaxBands, static_cast<size_t>(height)));
+}
+
 bool encodeBands(const Image& image, std::vector<uint8_t>& out, std::string& why) {
-    const size_t line = image.stride() + 1;
-    const size_t rawBytes = line * static_cast<size_t>(image.height);
     const size_t count =
-        std::clamp<size_t>(rawBytes / kMinBandBytes, 1,
-                           std::min<size_t>(kMaxBands, static_cast<size_t>(image.height)));
+        bandCount(static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height));
     std::vector<Band> bands(count);
     for (size_t b = 0; b < count; ++b) {
         bands[b].firstRow = static_cast<int>(static_cast<size_t>(image.height) * b / count);

@@ -569,6 +569,10 @@ TEST_P(MenuCallbackTest, CallbackMayTearDownWhatCalledIt) {
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(deaths, c.itemGone ? 1 : 0);
     tap({384, 512});  // a later tap must reach nothing that was freed
+
+    // The item counts its death through this test's locals, so it must go while they live.
+    director().shutdown();
+    EXPECT_EQ(deaths, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

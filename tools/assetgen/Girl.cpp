@@ -8,7 +8,25 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double F = kFaceF;
 
-constexpr double kEyeLX = 268, kEyeRX = 495, kEyeY = 562;
+constexpr double kEyeLX = kEyeLeftX, kEyeRX = kEyeRightX, kEyeY = kEyeCentreY;
+
+// The opening: corners on the eye's middle line, an upper arc that the lid line follows and a
+// flatter lower arc, all inside the white's ellipse so that no opening shows what lies under
+// the eye white.
+constexpr double kOpenHalf = 54;        // corner distance from the centre
+constexpr double kOpenTop = 40 * F;     // control height of the upper arc (apex ~0.75 of it)
+constexpr double kOpenBottom = 30 * F;  // control depth of the lower arc
+
+void upperArc(cairo_t* cr, double x, double open) {
+    cairo_move_to(cr, x - kOpenHalf, kEyeY);
+    cairo_curve_to(cr, x - 32, kEyeY + kOpenTop * open, x + 32, kEyeY + kOpenTop * open,
+                   x + kOpenHalf, kEyeY);
+}
+void lowerArc(cairo_t* cr, double x) {
+    cairo_move_to(cr, x + kOpenHalf, kEyeY);
+    cairo_curve_to(cr, x + 30, kEyeY - kOpenBottom, x - 30, kEyeY - kOpenBottom, x - kOpenHalf,
+                   kEyeY);
+}
 
 void ell(cairo_t* cr, double x, double y, double rx, double ry) {
     pathEllipse(cr, x, y, rx, ry * F);
@@ -109,37 +127,93 @@ void iris(cairo_t* cr, double x, Color c) {
     cairo_fill(cr);
 }
 
-void lid(cairo_t* cr, double x, int mood, int lashStyle, Color lash) {
-    // mood 0 open, 1 closed, 2/3 squints
+void lid(cairo_t* cr, double x, int mood, int lashStyle, Color lash, Color skin) {
+    // mood 0 open, 1 closed, 2/3 squints. The lid sits over the eye opening, so whatever of
+    // the opening it covers is filled with lid skin: a closed eye hides the whole eye.
     double open = mood == 0 ? 1.0 : mood == 1 ? 0.0 : mood == 2 ? 0.45 : 0.25;
     double side = x < 384 ? -1 : 1;
-    cairo_new_path(cr);
-    double top = kEyeY + 36 * F * open;
-    cairo_move_to(cr, x - 60, kEyeY + 2);
-    cairo_curve_to(cr, x - 40, top + 8, x + 40, top + 8, x + 60, kEyeY + 2);
-    if (open < 0.99) {
-        // the lid skin over the eye
-        cairo_curve_to(cr, x + 40, kEyeY + 50 * F, x - 40, kEyeY + 50 * F, x - 60, kEyeY + 2);
-        cairo_close_path(cr);
-        setColor(cr, hex("#ffcfb5"));
-        cairo_fill_preserve(cr);
+    Color lidSkin = darker(skin, 0.04);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (mood == 1) {
         cairo_new_path(cr);
-        cairo_move_to(cr, x - 60, kEyeY + 2);
-        cairo_curve_to(cr, x - 40, top + 8, x + 40, top + 8, x + 60, kEyeY + 2);
+        pathEyeOpening(cr, x, 4);
+        setColor(cr, lidSkin);
+        cairo_fill(cr);
+        // the closed lash line curves down along the lower half of the eye
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - kOpenHalf - 2, kEyeY + 2);
+        cairo_curve_to(cr, x - 28, kEyeY - 20 * F, x + 28, kEyeY - 20 * F, x + kOpenHalf + 2,
+                       kEyeY + 2);
+        setColor(cr, lash);
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        int n = lashStyle == 0 ? 3 : 3 + lashStyle;
+        double len = lashStyle == 0 ? 12 : 10 + lashStyle * 4;
+        for (int k = 0; k < n; ++k) {
+            double t = 0.5 + 0.5 * k / std::max(1, n - 1);
+            double lx = x + side * 50 * t;
+            double ly = kEyeY + 2 - 15 * F * std::sin(kPi * (1 - t) * 0.9 + 0.1);
+            double ang = side * (0.5 + 0.8 * t);
+            strokeLine(cr, lx, ly, lx + std::sin(ang) * len, ly - std::cos(ang) * len * F, 3.5,
+                       lash);
+        }
+        return;
     }
+    if (open < 0.99) {
+        // lid skin from the lowered lid line up over the top of the opening
+        cairo_save(cr);
+        cairo_new_path(cr);
+        pathEyeOpening(cr, x, 4);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        upperArc(cr, x, open);
+        cairo_line_to(cr, x + kOpenHalf + 8, kEyeY + 60 * F);
+        cairo_line_to(cr, x - kOpenHalf - 8, kEyeY + 60 * F);
+        cairo_close_path(cr);
+        setColor(cr, lidSkin);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_new_path(cr);
+    upperArc(cr, x, open);
     setColor(cr, lash);
     cairo_set_line_width(cr, 7);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+    // lashes from the middle of the lid out to the outer corner
     int n = lashStyle == 0 ? 3 : 3 + lashStyle;
     double len = lashStyle == 0 ? 14 : 12 + lashStyle * 4;
     for (int k = 0; k < n; ++k) {
         double t = 0.55 + 0.45 * k / std::max(1, n - 1);
-        double lx = x + side * 60 * t;
-        double ly = kEyeY + 2 + (top + 6 - kEyeY) * std::sin(kPi * (1 - t) * 0.9 + 0.05);
+        double lx = x + side * kOpenHalf * t;
+        double ly = kEyeY + kOpenTop * open * 0.75 * (1 - t * t);
         double ang = side * (0.3 + 0.9 * t);
         strokeLine(cr, lx, ly, lx + std::sin(ang) * len, ly + std::cos(ang) * len * F, 4, lash);
     }
+}
+
+// The lids around an opening, drawn on the face: the crease above, the upper lid line with a
+// flick at the outer corner and a soft lower lid line.
+void eyeRims(cairo_t* cr, double x, Color skin, Color lash) {
+    double side = x < 384 ? -1 : 1;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - 44, kEyeY + 16 * F);
+    cairo_curve_to(cr, x - 24, kEyeY + 48 * F, x + 24, kEyeY + 48 * F, x + 46, kEyeY + 18 * F);
+    setColor(cr, withAlpha(darker(skin, 0.2), 0.7));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    lowerArc(cr, x);
+    setColor(cr, withAlpha(darker(skin, 0.3), 0.85));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    upperArc(cr, x, 1);
+    setColor(cr, lash);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    strokeLine(cr, x + side * (kOpenHalf - 2), kEyeY + 1, x + side * (kOpenHalf + 10),
+               kEyeY + 9 * F, 4, lash);
 }
 
 void brow(cairo_t* cr, double x, int mood, int style, Color c) {
@@ -231,6 +305,19 @@ void lipsShape(cairo_t* cr) {
 
 }  // namespace
 
+void pathEyeOpening(cairo_t* cr, double x, double grow) {
+    cairo_save(cr);
+    cairo_translate(cr, x, kEyeY);
+    cairo_scale(cr, (kOpenHalf + grow) / kOpenHalf, (kOpenTop * 0.75 + grow) / (kOpenTop * 0.75));
+    cairo_translate(cr, -x, -kEyeY);
+    cairo_new_sub_path(cr);
+    upperArc(cr, x, 1);
+    cairo_curve_to(cr, x + 30, kEyeY - kOpenBottom, x - 30, kEyeY - kOpenBottom, x - kOpenHalf,
+                   kEyeY);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
 void faceSpace(Pic& p, double ox, double oy, double sx, double sy) {
     cairo_t* cr = p.cr;
     cairo_translate(cr, p.X(ox), p.Y(oy));
@@ -305,11 +392,11 @@ void drawFace(cairo_t* cr, unsigned parts, const FaceLook& lk) {
             cairo_stroke(cr);
         }
     }
-    if (parts & kLidL) lid(cr, kEyeLX, lk.lidMood, lk.lashStyle, lk.liner);
-    if (parts & kLidR) lid(cr, kEyeRX, lk.lidMood, lk.lashStyle, lk.liner);
+    if (parts & kLidL) lid(cr, kEyeLX, lk.lidMood, lk.lashStyle, lk.liner, lk.skin);
+    if (parts & kLidR) lid(cr, kEyeRX, lk.lidMood, lk.lashStyle, lk.liner, lk.skin);
     if (parts & kLidsClosed) {
-        lid(cr, kEyeLX, 1, lk.lashStyle, lk.liner);
-        lid(cr, kEyeRX, 1, lk.lashStyle, lk.liner);
+        lid(cr, kEyeLX, 1, lk.lashStyle, lk.liner, lk.skin);
+        lid(cr, kEyeRX, 1, lk.lashStyle, lk.liner, lk.skin);
     }
     if (parts & kBrowSkin) {
         for (double x : {kEyeLX, kEyeRX})
@@ -336,6 +423,17 @@ void drawFace(cairo_t* cr, unsigned parts, const FaceLook& lk) {
             setColor(cr, hex("#ffffff"));
             cairo_fill(cr);
         }
+    }
+    if (parts & kEyeHoles) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_new_path(cr);
+        pathEyeOpening(cr, kEyeLX);
+        pathEyeOpening(cr, kEyeRX);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        eyeRims(cr, kEyeLX, lk.skin, lk.liner);
+        eyeRims(cr, kEyeRX, lk.skin, lk.liner);
     }
     cairo_restore(cr);
 }

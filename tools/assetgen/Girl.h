@@ -30,6 +30,10 @@ enum FacePart : unsigned {
     kCheekSkin = 1u << 16,  // bare cheeks
     kMouth = 1u << 17,      // the salon's expression mouths
     kHead = 1u << 18,       // face and ears only (no neck or shoulders)
+    // Eye-shaped openings cut through everything drawn so far, with the lids and lashes drawn
+    // around them: for pictures that the game lays over the eye whites and eyeballs, so that
+    // the eyes show through (and a moving eyeball is framed by the lids).
+    kEyeHoles = 1u << 19,
 };
 
 struct FaceLook {
@@ -55,6 +59,14 @@ void faceSpace(Pic& p, double ox = 384, double oy = 436, double sx = 1, double s
 
 // Draws the chosen parts in face space (call faceSpace first, inside a save/restore).
 void drawFace(cairo_t* cr, unsigned parts, const FaceLook& look);
+
+// Eye centres of the big-face layout (layer points, y up). The eye whites are ellipses 56 wide
+// and 36 tall (times kFaceF) around them; the openings lie inside the whites.
+inline constexpr double kEyeLeftX = 268, kEyeRightX = 495, kEyeCentreY = 562;
+
+// Adds the almond-shaped eye opening around the eye centred at x (face space) to the path,
+// grown by `grow` units all round (0: the opening itself).
+void pathEyeOpening(cairo_t* cr, double x, double grow = 0);
 
 // The eye-space ellipse helper: in face space a vertical size must be multiplied by this to
 // look as wide as it is tall (the face layers are pre-stretched 15/14).

@@ -57,7 +57,7 @@ unsigned partsFrom(const std::string& list) {
         {"lips", kLips},       {"blush", kBlush},         {"nose", kNose},
         {"shadow", kShadow},   {"liner", kLiner},         {"browskin", kBrowSkin},
         {"lidskin", kLidSkin}, {"cheekskin", kCheekSkin}, {"mouth", kMouth},
-        {"head", kHead}};
+        {"head", kHead},       {"eyeholes", kEyeHoles}};
     unsigned bits = 0;
     std::stringstream ss(list);
     std::string w;
@@ -115,14 +115,6 @@ void face(Pic& p) {
     cairo_save(p.cr);
     faceSpace(p, a.num("ox", 384), a.num("oy", 436), a.num("sx", 1), a.num("sy", 1));
     drawFace(p.cr, partsFrom(a.str("parts", "skin")), lk);
-    if (a.integer("eyeholes", 0)) {
-        // the salon's face is drawn over the eyes: leave them open
-        cairo_set_operator(p.cr, CAIRO_OPERATOR_DEST_OUT);
-        pathEllipse(p.cr, 268, 562, 56, 36 * F);
-        pathEllipse(p.cr, 495, 562, 56, 36 * F);
-        cairo_set_source_rgba(p.cr, 0, 0, 0, 1);
-        cairo_fill(p.cr);
-    }
     cairo_restore(p.cr);
 }
 
@@ -219,13 +211,152 @@ void bodyPainter(Pic& p) {
     cairo_save(p.cr);
     faceSpace(p, 351, 885, 0.22, 0.215);
     FaceLook lk;
-    drawFace(p.cr, kHead | kNose, lk);
+    // the body is drawn over the eye whites and eyeballs like the face sprite
+    drawFace(p.cr, kHead | kNose | kEyeHoles, lk);
     cairo_restore(p.cr);
 }
 
-// The head (face skin) of the dress-up figure: the big face drawn small.
+// A cape on the dress-up figure: two front panels that fall from a collar over the shoulders
+// and flare to the hem, open down the front (the figure shows between them), with the lining
+// turned back along the front edges, a clasp at the neck and folds. Layer coordinates; the
+// figure's middle is x 352, the shoulders y ~810.
+void drawCape(cairo_t* cr, int n, Color c, Color trim, bool inside) {
+    double hem = 380 - (n % 3) * 60;   // hip, knee, ankle
+    double flare = 10 + (n % 2) * 24;  // how far the hem swings out
+    Color lining = n % 4 == 1 ? hex("#ffe08a") : lighter(c, 0.6);
+    if (inside) {
+        // off the figure the inside of the back shows between the front panels
+        cairo_new_path(cr);
+        cairo_move_to(cr, 342, 830);
+        cairo_line_to(cr, 362, 830);
+        cairo_curve_to(cr, 380, 700, 400 + flare * 0.3, 520, 406 + flare * 0.3, hem + 2);
+        cairo_curve_to(cr, 380, hem - 12, 324, hem - 12, 298 - flare * 0.3, hem + 2);
+        cairo_curve_to(cr, 304 - flare * 0.3, 520, 324, 700, 342, 830);
+        cairo_close_path(cr);
+        fillVertical(cr, darker(lining, 0.15), lining, 830, hem);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        auto X = [&](double dx) { return 352 + side * dx; };
+        auto panel = [&](cairo_t* q) {
+            cairo_move_to(q, X(4), 836);
+            cairo_curve_to(q, X(40), 842, X(86), 830, X(98), 796);  // over the shoulder
+            cairo_curve_to(q, X(118), 700, X(146 + flare), 520, X(152 + flare), hem);
+            cairo_curve_to(q, X(120), hem - 16, X(80), hem - 10, X(50 + flare * 0.3), hem + 6);
+            cairo_curve_to(q, X(40), 560, X(22), 720, X(10), 818);  // the open front edge
+            cairo_close_path(q);
+        };
+        styled(cr, panel, lookOf(c, 842, hem));
+        // lining turned back along the front edge
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(12), 814);
+        cairo_curve_to(cr, X(24), 720, X(42), 560, X(52 + flare * 0.3), hem + 10);
+        setColor(cr, lining);
+        cairo_set_line_width(cr, 9);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        // folds from the shoulder to the hem
+        for (int k = 0; k < 2; ++k) {
+            double top = 60 + k * 22, bottom = 84 + k * 36 + flare * 0.6;
+            cairo_move_to(cr, X(top), 770 - k * 20);
+            cairo_curve_to(cr, X(top + 8), 640, X(bottom - 6), 520, X(bottom), hem + 14);
+        }
+        setColor(cr, withAlpha(darker(c, 0.3), 0.6));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // hem band
+        cairo_new_path(cr);
+        cairo_move_to(cr, X(152 + flare), hem + 4);
+        cairo_curve_to(cr, X(120), hem - 12, X(80), hem - 6, X(52 + flare * 0.3), hem + 10);
+        setColor(cr, trim);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+        // a rounded collar flap on each side of the neck
+        styled(
+            cr,
+            [&](cairo_t* q) {
+                cairo_move_to(q, X(4), 838);
+                cairo_curve_to(q, X(30), 846, X(52), 836, X(50), 812);
+                cairo_curve_to(q, X(36), 800, X(16), 806, X(4), 818);
+                cairo_close_path(q);
+            },
+            lookOf(lining, 846, 800, 2));
+    }
+    // the clasp that holds the two sides together
+    if (n % 2) {
+        cairo_save(cr);
+        cairo_translate(cr, 352, 818);
+        cairo_scale(cr, 1, -F);
+        pathHeart(cr, -7, 0, 16);
+        pathHeart(cr, 7, 0, 16);
+        cairo_restore(cr);
+        setColor(cr, hex("#ff4f9a"));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    pathEllipse(cr, 352, 818, 7, 7 * F);
+    setColor(cr, hex("#ffd24d"));
+    cairo_fill_preserve(cr);
+    setColor(cr, hex("#b8860b"));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// Hair item 2 of the dress-up: a short cap of hair around the face and two tails tied at the
+// sides of the head, hanging past the shoulders.
+void drawTwinTails(cairo_t* cr, Color h) {
+    Look lk = lookOf(h, 985, 780);
+    for (int side = -1; side <= 1; side += 2) {
+        auto X = [&](double dx) { return 351 + side * dx; };
+        styled(
+            cr,
+            [&](cairo_t* q) {
+                cairo_move_to(q, X(62), 912);
+                cairo_curve_to(q, X(92), 900, X(98), 840, X(86), 772);
+                cairo_curve_to(q, X(76), 790, X(62), 830, X(60), 880);
+                cairo_curve_to(q, X(56), 896, X(58), 906, X(62), 912);
+                cairo_close_path(q);
+            },
+            lk);
+        // strands in the tail
+        cairo_move_to(cr, X(68), 900);
+        cairo_curve_to(cr, X(84), 870, X(86), 830, X(82), 790);
+        setColor(cr, darker(h, 0.25));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        // the tie
+        cairo_new_path(cr);
+        pathEllipse(cr, X(64), 908, 8, 7 * F);
+        setColor(cr, hex("#ff4f9a"));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex("#c2185b"));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // the cap: over the top of the head, ending at the ears, with a fringe
+    styled(
+        cr,
+        [&](cairo_t* q) {
+            cairo_move_to(q, 351, 985);
+            cairo_curve_to(q, 414, 985, 420, 930, 408, 884);
+            cairo_curve_to(q, 402, 880, 396, 880, 392, 886);
+            cairo_curve_to(q, 394, 934, 368, 948, 351, 944);
+            cairo_curve_to(q, 334, 948, 308, 934, 310, 886);
+            cairo_curve_to(q, 306, 880, 300, 880, 294, 884);
+            cairo_curve_to(q, 282, 930, 288, 985, 351, 985);
+            cairo_close_path(q);
+        },
+        lk);
+    for (int k = 0; k < 4; ++k) {
+        cairo_move_to(cr, 322 + k * 19, 972);
+        cairo_curve_to(cr, 322 + k * 19, 962, 326 + k * 19, 954, 320 + k * 20, 946);
+    }
+    setColor(cr, darker(h, 0.25));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
 // Items of the wardrobe, each drawn in the character layer's coordinates.
-void dressItem(cairo_t* cr, int cat, int n) {
+void dressItem(cairo_t* cr, int cat, int n, bool thumb = false) {
     Color c = paletteColor("dress", n + (cat - 1) * 2);
     Color trim = lighter(c, 0.55);
     if (cat == 1 || cat == 0) {           // dresses: hem length and skirt flare vary
@@ -280,21 +411,13 @@ void dressItem(cairo_t* cr, int cat, int n) {
             };
             styled(cr, pendant, lookOf(c, 862, 896, 2));
         }
-    } else if (cat == 3) {  // capes and long coats behind the figure
-        double hem = 380 - (n % 3) * 60;
-        styled(
-            cr,
-            [&](cairo_t* q) {
-                cairo_move_to(q, 300, 830);
-                cairo_curve_to(q, 330, 850, 380, 850, 408, 830);
-                cairo_curve_to(q, 470, 760, 500 + (n % 2) * 20, 560, 510, hem);
-                cairo_curve_to(q, 420, hem - 20, 290, hem - 20, 196, hem);
-                cairo_curve_to(q, 206 - (n % 2) * 20, 560, 236, 760, 300, 830);
-                cairo_close_path(q);
-            },
-            lookOf(c, 850, hem));
-        strokeLine(cr, 300, 826, 408, 826, 12, trim);
+    } else if (cat == 3) {
+        drawCape(cr, n, c, trim, thumb);
+    } else if (cat == 4 && n == 2) {
+        drawTwinTails(cr, paletteColor("hair", n));
     } else if (cat == 4) {  // hairdos of the small head (a hole for the face)
+        // item 0 is the start hair: long, brown, with a bun
+        if (n == 0) n = 2;
         Color h = paletteColor("hair", n);
         double len = 840 - (n % 3) * 60;  // shoulder, chest, waist
         styled(
@@ -409,14 +532,14 @@ void itemBox(int cat, double& x0, double& y0, double& x1, double& y1) {
             y1 = 910;
             break;
         case 3:
-            x0 = 190;
-            x1 = 520;
+            x0 = 160;
+            x1 = 544;
             y0 = 240;
-            y1 = 860;
+            y1 = 850;
             break;
         case 4:
-            x0 = 270;
-            x1 = 430;
+            x0 = 250;
+            x1 = 450;
             y0 = 740;
             y1 = 1010;
             break;
@@ -475,7 +598,7 @@ void wardrobeThumb(Pic& p) {
     cairo_scale(cr, s, s);
     cairo_scale(cr, 1, -1 / p.f);
     cairo_translate(cr, -(x0 + x1) / 2, -(y0 + y1) / 2);
-    dressItem(cr, cat, n);
+    dressItem(cr, cat, n, true);
     cairo_restore(cr);
     cairo_reset_clip(cr);
 }
@@ -748,6 +871,14 @@ void spaOverlay(Pic& p) {
         cairo_fill(cr);
     } else if (kind == "dark") {
         softSpot(cr, p.cx, p.cy, p.w * 0.45, p.h * 0.35 * p.f, withAlpha(hex("#8a5a7a"), 0.55));
+        // a shadow under the eye, not over it: the eyeball stays clear
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_new_path(cr);
+        pathEyeOpening(cr, kEyeLeftX, 3);
+        pathEyeOpening(cr, kEyeRightX, 3);
+        setColor(cr, hex("#000000"));
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     } else if (kind == "towel") {
         Color c = hex("#ffffff");
         styled(

@@ -175,7 +175,86 @@ void drawTool(cairo_t* cr, std::string_view kind, double cx, double cy, double s
         rr(cr, darker(c, 0.2), -30, 10, 34, 90, 12);
         el(cr, white, -10, -30, 30, 26);
         el(cr, hex("#3b2a4a"), -10, -30, 14, 12);
-    } else if (k == "trimmer" || k == "razor") {
+    } else if (k == "razor") {
+        // a razor: a slim handle with a grip and a wide head holding two bright blades,
+        // a T where the trimmer is a fat body with a comb of teeth
+        cairo_rotate(cr, 0.4);
+        rr(cr, c, -13, -40, 26, 142, 12);
+        for (int i = 0; i < 5; ++i)
+            strokeLine(cr, -9, 52 + i * 9, 9, 52 + i * 9, 3, darker(c, 0.3));
+        rr(cr, metal, -8, -60, 16, 24, 4);
+        rr(cr, lighter(c, 0.2), -70, -94, 140, 38, 14);
+        rr(cr, metal, -60, -86, 120, 9, 3);
+        rr(cr, metal, -60, -73, 120, 9, 3);
+        strokeLine(cr, -56, -84, 56, -84, 2, white);
+        strokeLine(cr, -56, -71, 56, -71, 2, white);
+    } else if (k == "cape") {
+        // two panels falling from a collar, open down the front, the lining on the edges
+        for (int side = -1; side <= 1; side += 2) {
+            styled(
+                cr,
+                [side](cairo_t* q) {
+                    cairo_move_to(q, side * 4, -76);
+                    cairo_curve_to(q, side * 30, -82, side * 58, -72, side * 64, -50);
+                    cairo_curve_to(q, side * 74, -5, side * 86, 50, side * 94, 84);
+                    cairo_curve_to(q, side * 70, 92, side * 48, 90, side * 28, 86);
+                    cairo_curve_to(q, side * 22, 30, side * 14, -20, side * 8, -64);
+                    cairo_close_path(q);
+                },
+                look(c, -82, 92));
+            cairo_move_to(cr, side * 10, -62);
+            cairo_curve_to(cr, side * 16, -20, side * 22, 30, side * 30, 82);
+            setColor(cr, lighter(c, 0.6));
+            cairo_set_line_width(cr, 8);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+        el(cr, hex("#ffd24d"), 0, -66, 11, 11);
+    } else if (k == "soapdish" || k == "soapfront") {
+        // the dish the soap rests on; "soapfront" is its front lip alone, drawn over the bar
+        // so that the bar sits in the dish, with a few suds left on the rim
+        Color dish = hex("#bfe6f5");
+        if (k == "soapdish") {
+            styled(
+                cr,
+                [](cairo_t* q) {
+                    cairo_move_to(q, -95, -10);
+                    cairo_curve_to(q, -90, 40, 90, 40, 95, -10);
+                    cairo_close_path(q);
+                },
+                look(dish, -10, 30));
+            el(cr, dish, 0, -10, 95, 24);
+            cairo_new_path(cr);
+            pathEllipse(cr, 0, -12, 78, 15);
+            setColor(cr, darker(dish, 0.12));
+            cairo_fill(cr);
+        } else {
+            styled(
+                cr,
+                [](cairo_t* q) {
+                    cairo_move_to(q, -95, -10);
+                    cairo_curve_to(q, -90, 40, 90, 40, 95, -10);
+                    cairo_curve_to(q, 80, 8, -80, 8, -95, -10);
+                    cairo_close_path(q);
+                },
+                look(dish, -10, 30));
+            for (int i = 0; i < 4; ++i)
+                pathEllipse(cr, (i < 2 ? -80 : 56) + (i % 2) * 18, -14 - (i % 2) * 10, 10, 10);
+            setColor(cr, withAlpha(white, 0.95));
+            cairo_fill_preserve(cr);
+            setColor(cr, hex("#8fc9e8"));
+            cairo_set_line_width(cr, 2.5);
+            cairo_stroke(cr);
+        }
+    } else if (k == "soapbar") {
+        // the bar alone, as it lies in the dish
+        rr(cr, c, -62, -30, 124, 60, 26);
+        strokeLine(cr, -34, -12, 26, -12, 7, withAlpha(white, 0.6));
+        TextLook t;
+        t.size = 20;
+        t.fill = withAlpha(darker(c, 0.25), 0.8);
+        drawText(cr, "SOAP", 0, 8, t);
+    } else if (k == "trimmer") {
         cairo_rotate(cr, 0.4);
         rr(cr, c, -26, -40, 52, 140, 22);
         rr(cr, metal, -34, -85, 68, 46, 10);

@@ -8,10 +8,10 @@
 #include "engine/base/Random.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/SettingsStore.h"
-#include "engine/render/PngCodec.h"
-#include "engine/render/raster/Rasterizer.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/render/PngCodec.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -48,7 +48,9 @@ SettingsStore& Engine::settings() {
     return *settings_;
 }
 
-void Engine::closeSettings() { settings_.reset(); }
+void Engine::closeSettings() {
+    settings_.reset();
+}
 
 Rasterizer& Engine::rasterizer() {
     if (!rasterizer_) rasterizer_ = std::make_unique<Rasterizer>();

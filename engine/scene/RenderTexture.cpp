@@ -32,6 +32,8 @@ void RenderTexture::drawNode(const Node& node) {
     Engine::current().rasterizer().draw(list, texture()->mutableImage());
 }
 
-bool RenderTexture::saveToFile(const std::string& path) const { return savePngFile(texture()->image(), path); }
+bool RenderTexture::saveToFile(const std::string& path) const {
+    return savePngFile(texture()->image(), path);
+}
 
 }  // namespace eng

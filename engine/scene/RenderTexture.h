@@ -12,7 +12,7 @@ namespace eng {
 // Drawing a node into it uses the node's own transform as its world transform (its
 // parent's is left out): the target's pixel (x, y) is the world point (x, y), y up.
 class RenderTexture : public Sprite {
-public:
+  public:
     // Nothing when the size is not positive or larger than the renderer allows.
     static Ptr<RenderTexture> create(int width, int height);
     std::string_view className() const override { return "RenderTexture"; }
@@ -32,7 +32,7 @@ public:
     // when the save fails.
     bool saveToFile(const std::string& path) const;
 
-protected:
+  protected:
     RenderTexture() = default;
 };
 

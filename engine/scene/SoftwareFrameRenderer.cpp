@@ -14,12 +14,15 @@ void fillImage(Image& image, Color4 c) {
     if (image.empty()) return;
     const uint8_t px[4] = {c.r, c.g, c.b, c.a};
     uint8_t* row0 = image.row(0);
-    for (int x = 0; x < image.width; ++x) std::memcpy(row0 + 4 * x, px, 4);
-    for (int y = 1; y < image.height; ++y) std::memcpy(image.row(y), row0, image.stride());
+    for (int x = 0; x < image.width; ++x)
+        std::memcpy(row0 + 4 * x, px, 4);
+    for (int y = 1; y < image.height; ++y)
+        std::memcpy(image.row(y), row0, image.stride());
 }
 
 SoftwareFrameRenderer::SoftwareFrameRenderer(Size frameSize, Rasterizer* rasterizer)
-    : frame_(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)), rasterizer_(rasterizer) {}
+    : frame_(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)),
+      rasterizer_(rasterizer) {}
 
 Rasterizer& SoftwareFrameRenderer::rasterizer() {
     return rasterizer_ ? *rasterizer_ : Engine::current().rasterizer();
@@ -44,6 +47,8 @@ void SoftwareFrameRenderer::renderFrame(const FrameDescription& frame) {
     ++framesDrawn_;
 }
 
-bool SoftwareFrameRenderer::saveFrame(const std::string& path) const { return savePngFile(frame_, path); }
+bool SoftwareFrameRenderer::saveFrame(const std::string& path) const {
+    return savePngFile(frame_, path);
+}
 
 }  // namespace eng

@@ -15,7 +15,7 @@ class Rasterizer;
 // Draws each frame the director hands over into a premultiplied RGBA frame buffer of the
 // design size (768 × 1024 pixels, one per point), with the software rasteriser.
 class SoftwareFrameRenderer : public FrameRenderer {
-public:
+  public:
     // Draws with the engine's shared rasteriser unless given another.
     explicit SoftwareFrameRenderer(Size frameSize = {768, 1024}, Rasterizer* rasterizer = nullptr);
 
@@ -35,7 +35,7 @@ public:
     // What shows where nothing is drawn.
     void setClearColor(Color4 c) { clear_ = c; }
 
-private:
+  private:
     Rasterizer& rasterizer();
 
     Image frame_;

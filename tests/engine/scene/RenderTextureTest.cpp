@@ -37,7 +37,8 @@ void decode(const uint8_t* p, int& x, int& y) {
 class RenderTextureTest : public test::EngineFixture {};
 
 TEST_F(RenderTextureTest, OffsetCanvasCapturesExactlyTheWindowItCovers) {
-    engine.textures().add("canvas.png", Texture::create(coordinatePicture(768, 1024), "canvas.png"));
+    engine.textures().add("canvas.png",
+                          Texture::create(coordinatePicture(768, 1024), "canvas.png"));
     auto canvas = Sprite::create("canvas.png");
     canvas->setPosition(190, -92);
     auto rt = RenderTexture::create(374, 59);

@@ -33,6 +33,13 @@ bool HostEvents::contains(std::string_view name) const {
     return callbacks_.find(name) != callbacks_.end();
 }
 
+std::vector<std::string> HostEvents::names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : callbacks_)
+        out.push_back(entry.first);
+    return out;
+}
+
 bool HostEvents::dispatch(std::string_view name, const std::string& arg) const {
     const auto it = callbacks_.find(name);
     if (it == callbacks_.end() || !it->second) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 class Director;
@@ -32,6 +33,8 @@ class HostEvents {
     // Registers or replaces the callback of a name.
     void add(std::string name, Callback callback);
     bool contains(std::string_view name) const;
+    // The registered names, in name order.
+    std::vector<std::string> names() const;
 
     // Calls the callback now; an unknown name is logged and ignored (false).
     bool dispatch(std::string_view name, const std::string& arg) const;

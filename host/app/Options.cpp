@@ -10,6 +10,8 @@ namespace {
 constexpr int kMinWindowSide = 100;
 constexpr int kMaxWindowSide = 16384;
 constexpr double kMaxSeconds = 24 * 3600;
+// Far more than any run can finish; a typo of a few digits too many is caught.
+constexpr uint64_t kMaxMonkeyEvents = 1'000'000'000'000ULL;
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,6 +82,18 @@ const std::vector<OptionRule>& optionRules() {
         flag("--headless", &Options::headless),
         flag("--verbose", &Options::verbose),
         flag("--demo", &Options::demo),
+        flag("--summary", &Options::summary),
+        {"--monkey", true,
+         [](Options& o, std::string_view v) {
+             uint64_t n = 0;
+             if (!wholeNumber(v, n) || n < 1 || n > kMaxMonkeyEvents)
+                 return std::string("wants a number of events from 1 to 10^12");
+             o.monkeyEvents = n;
+             o.headless = true;
+             return std::string();
+         }},
+        {"--monkey-log", true,
+         [](Options& o, std::string_view v) { return needsFile(v, o.monkeyLog); }},
         {"--script", true,
          [](Options& o, std::string_view v) {
              o.headless = true;
@@ -186,6 +200,11 @@ OptionsParse parseOptions(std::span<const std::string_view> args) {
             return result;
         }
     }
+    const Options& o = result.options;
+    if (o.monkeyEvents && !o.scriptFile.empty())
+        result.error = "--monkey and --script exclude each other (a monkey log is a script)";
+    else if (!o.monkeyLog.empty() && !o.monkeyEvents)
+        result.error = "--monkey-log needs --monkey";
     return result;
 }
 
@@ -206,6 +225,14 @@ std::string usageText() {
            "                          with the file, line and reason on the first failure\n"
            "  --shots DIR             where the script's relative shot/view files go\n"
            "  --seconds N             headless without a script: run N seconds (default 5)\n"
+           "  --monkey N              headless: play N random events (taps, drags, multi-\n"
+           "                          touches, back key, waits, host callbacks) and print\n"
+           "                          a summary; exits 1 naming the seed and the event on a\n"
+           "                          crash, a failed check or a stuck screen\n"
+           "  --monkey-log FILE       write the monkey's events to FILE as a script that\n"
+           "                          replays the run (with the same --seed and --summary)\n"
+           "  --summary               after a headless script, print the events, ticks, scene\n"
+           "                          changes, sounds started and ticks on each screen\n"
            "  --data-dir DIR          the writable folder for saves and settings\n"
            "                          (default: the XDG data folder)\n"
            "  --assets DIR            search DIR for assets before the built-in folders\n"
@@ -225,7 +252,8 @@ std::string usageText() {
            "  --demo                  play the engine demo scene instead of the game\n"
            "  --help                  this text\n"
            "\n"
-           "Exit status: 0 done, 1 a failed script, asset check or start, 2 a bad command line.\n";
+           "Exit status: 0 done, 1 a failed script, monkey run, asset check or start, 2 a bad\n"
+           "command line.\n";
 }
 
 }  // namespace host

@@ -33,7 +33,10 @@ struct Options {
     std::vector<HostEventRequest> hostEvents;
     std::string checkAssetsFile;
     std::string logFile;
-    double seconds = 5.0;  // how long a headless run without a script lasts
+    double seconds = 5.0;                  // how long a headless run without a script lasts
+    std::optional<uint64_t> monkeyEvents;  // --monkey: random events to play (implies headless)
+    std::string monkeyLog;                 // where the monkey writes its events as a script
+    bool summary = false;  // print the run summary (screens, scene changes, sounds) at the end
 };
 
 struct OptionsParse {

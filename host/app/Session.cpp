@@ -19,6 +19,8 @@
 #include "host/app/AssetFolders.h"
 #include "host/app/HostEvents.h"
 #include "host/runner/HeadlessRunner.h"
+#include "host/runner/Monkey.h"
+#include "host/runner/MonkeyWatch.h"
 
 namespace host {
 namespace {
@@ -95,7 +97,39 @@ int runAssetCheck(eng::Engine& engine, const std::string& listFile) {
     return problems.empty() ? 0 : 1;
 }
 
+namespace {
+
+// The monkey draws a frame on every 30th tick and on scene changes: the game's logic is what
+// it tests, and drawing every tick would make a long run several times slower.
+constexpr int kMonkeyDrawEvery = 30;
+
+int runMonkey(eng::Engine& engine, Application& app, HostEvents& events, const Options& options) {
+    HeadlessRunner runner(engine, events, RunnerSettings{options.shotsFolder});
+    startApplication(engine, app, events, options);
+    MonkeySettings settings;
+    settings.seed = options.seed.value_or(1);
+    settings.events = *options.monkeyEvents;
+    settings.logFile = options.monkeyLog;
+    settings.drawEvery = kMonkeyDrawEvery;
+    settings.progressEvery = settings.events >= 200000 ? 50000 : 0;
+    Monkey monkey(engine, events, runner, settings);
+    std::printf("monkey memory at start: %s\n", memoryStatus().c_str());
+    const MonkeyReport report = monkey.run();
+    std::printf("%s\n", report.summary.c_str());
+    std::printf("monkey memory at end: %s; %llu quit requests ignored\n", memoryStatus().c_str(),
+                static_cast<unsigned long long>(monkey.quitRequestsIgnored()));
+    std::fflush(stdout);
+    if (!report.passed()) {
+        std::fprintf(stderr, "velvetmirror: %s\n", report.failure.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const Options& options) {
+    if (options.monkeyEvents) return runMonkey(engine, app, events, options);
     std::optional<Script> script;
     if (!options.scriptFile.empty()) {
         auto parsed = loadScript(options.scriptFile);
@@ -107,8 +141,18 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
     }
     auto& director = engine.director();
     // The runner draws every tick; a run without a script has nothing to look at.
+    std::optional<RunWatch> watch;  // outlives the runner, whose draw policy reads it
     std::optional<HeadlessRunner> runner;
     if (script) runner.emplace(engine, events, RunnerSettings{options.shotsFolder});
+    // --summary counts as the monkey does and draws as sparsely, so a replayed monkey log
+    // prints the monkey's summary line.
+    if (runner && options.summary) {
+        watch.emplace(engine);
+        runner->setDrawPolicy([&watch](uint64_t tick) {
+            const bool changed = watch->onTick();
+            return changed || tick % kMonkeyDrawEvery == 0;
+        });
+    }
     startApplication(engine, app, events, options);
     if (!script) {
         director.advanceSeconds(options.seconds);
@@ -116,7 +160,9 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
                     static_cast<unsigned long long>(director.tickIndex()), director.time());
         return 0;
     }
-    if (auto failure = runner->run(*script)) {
+    const auto failure = runner->run(*script);
+    if (watch) std::printf("%s\n", watch->summary(script->commands.size()).c_str());
+    if (failure) {
         std::fprintf(stderr, "velvetmirror: %s\n", failure->describe().c_str());
         return 1;
     }

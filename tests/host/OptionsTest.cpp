@@ -95,7 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(o.logFile, "run.log");
                 EXPECT_TRUE(o.headless);
                 EXPECT_DOUBLE_EQ(o.seconds, 0.5);
-            }}));
+            }},
+        GoodCommandLine{{"--monkey", "20000", "--monkey-log=run.vms", "--seed", "7"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.headless);  // the monkey never opens a window
+                            EXPECT_EQ(o.monkeyEvents, 20000u);
+                            EXPECT_EQ(o.monkeyLog, "run.vms");
+                            EXPECT_FALSE(o.summary);
+                        }},
+        GoodCommandLine{{"--script", "run.vms", "--summary"}, [](const Options& o) {
+                            EXPECT_TRUE(o.summary);
+                            EXPECT_FALSE(o.monkeyEvents);
+                        }}));
 
 struct BadCommandLine {
     std::vector<std::string> args;
@@ -135,14 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
                       BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
                       BadCommandLine{{"--seconds", "-2"}, "--seconds"},
-                      BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"}));
+                      BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"},
+                      BadCommandLine{{"--monkey", "0"}, "--monkey wants a number of events"},
+                      BadCommandLine{{"--monkey", "-5"}, "--monkey"},
+                      BadCommandLine{{"--monkey", "1e6"}, "(got \"1e6\")"},
+                      BadCommandLine{{"--monkey", "1000000000001"}, "--monkey"},
+                      BadCommandLine{{"--monkey", "5", "--script", "a.vms"}, "exclude each other"},
+                      BadCommandLine{{"--monkey-log", "run.vms"}, "--monkey-log needs --monkey"},
+                      BadCommandLine{{"--monkey", "5", "--monkey-log="}, "--monkey-log wants"}));
 
 TEST(OptionsTest, HelpListsEveryOption) {
     const std::string help = usageText();
     for (const char* option :
          {"--headless", "--script FILE", "--shots DIR", "--data-dir DIR", "--assets DIR",
           "--lang CODE", "--seed N", "--verbose", "--window WxH", "--host-event NAME[:ARG]",
-          "--check-assets FILE", "--log FILE", "--help"})
+          "--check-assets FILE", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
+          "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -1,0 +1,211 @@
+#include "host/runner/Monkey.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/scene/Director.h"
+#include "host/app/HostEvents.h"
+#include "host/runner/HeadlessRunner.h"
+#include "host/runner/MonkeyCrash.h"
+#include "host/runner/Script.h"
+#include "shell/HostClasses.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kTag = "monkey";
+constexpr size_t kRememberedLines = 6;
+// A screen whose tree takes this many looks is plainly alive; start the list again.
+constexpr size_t kMaxLooks = 8192;
+
+}  // namespace
+
+std::string memoryStatus() {
+    std::ifstream in("/proc/self/status");
+    std::string line, rss, hwm;
+    while (std::getline(in, line)) {
+        auto value = [&](const char* key) {
+            const std::string s = line.substr(std::strlen(key));
+            const size_t start = s.find_first_not_of(" \t");
+            return start == std::string::npos ? std::string() : s.substr(start);
+        };
+        if (line.rfind("VmRSS:", 0) == 0) rss = value("VmRSS:");
+        if (line.rfind("VmHWM:", 0) == 0) hwm = value("VmHWM:");
+    }
+    if (rss.empty() && hwm.empty()) return {};
+    return "VmRSS " + rss + ", VmHWM " + hwm;
+}
+
+Monkey::Monkey(eng::Engine& engine, const HostEvents& events, HeadlessRunner& runner,
+               MonkeySettings settings)
+    : engine_(engine),
+      events_(events),
+      runner_(runner),
+      settings_(std::move(settings)),
+      random_(settings_.seed),
+      watch_(engine) {
+    if (settings_.drawEvery < 1) settings_.drawEvery = 1;
+}
+
+Monkey::~Monkey() {
+    // The runner may tick again after the monkey is gone; it must not call back into it.
+    runner_.setDrawPolicy({});
+    if (log_) std::fclose(log_);
+    CrashNote::disarm();
+}
+
+void Monkey::ignoreQuitRequests() {
+    // The title's back key asks the host to close the game; a monkey run has to go on.
+    using namespace vm::hostclass;
+    engine_.hostBridge().registerMethod(
+        kMainActivity, kGetInstance, kPromotionSignature,
+        [this](const std::vector<std::string>&) -> std::optional<std::string> {
+            ++quitRequests_;
+            VM_LOGI(kTag, "the title's back key asks the host to quit; ignored in a monkey run");
+            return std::nullopt;
+        });
+}
+
+bool Monkey::openLog(std::string* error) {
+    if (settings_.logFile.empty()) return true;
+    log_ = std::fopen(settings_.logFile.c_str(), "w");
+    if (!log_) {
+        *error =
+            "cannot write the monkey log \"" + settings_.logFile + "\": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(log_,
+                 "# A monkey run of %llu events with seed %llu, from a first launch.\n"
+                 "# Replay: velvetmirror --headless --seed %llu --summary --data-dir EMPTY_DIR "
+                 "--script THIS_FILE\n"
+                 "# Event n is on line n + 3.\n",
+                 static_cast<unsigned long long>(settings_.events),
+                 static_cast<unsigned long long>(settings_.seed),
+                 static_cast<unsigned long long>(settings_.seed));
+    return true;
+}
+
+std::string Monkey::failureAt(uint64_t index, const std::string& line,
+                              const std::string& why) const {
+    return "monkey: seed " + std::to_string(settings_.seed) + ", event " + std::to_string(index) +
+           " (\"" + line + "\") on " + std::string(watch_.currentScreen()) + ": " + why;
+}
+
+std::string Monkey::stuckReport() const {
+    std::string sent;
+    for (int k = 0; k < 8; ++k) {
+        if (sentSinceProgress_[k] == 0) continue;
+        sent += (sent.empty() ? "" : ", ") + std::to_string(sentSinceProgress_[k]) + " " +
+                gestureName(static_cast<GestureKind>(k));
+    }
+    std::string last;
+    for (const auto& l : lastLines_)
+        last += (last.empty() ? "" : "; ") + l;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.0f", settings_.stuckSeconds);
+    return std::string("stuck: no screen change and no change of the node tree for ") + seconds +
+           " s of game time on " + std::string(watch_.currentScreen()) + " since event " +
+           std::to_string(progressEvent_) +
+           "; sent meanwhile: " + (sent.empty() ? "nothing" : sent) + "; the last events: " + last;
+}
+
+std::string Monkey::checkAfterEvent(uint64_t index) {
+    auto& director = engine_.director();
+    const eng::Scene* scene = director.runningScene();
+    if (!scene) return "no scene is running";
+    survey_ = surveyTree(*scene, director.designSize());
+    if (!survey_.fault.empty()) return survey_.fault;
+    if (survey_.nodes > kMaxNodes)
+        return "the running scene has " + std::to_string(survey_.nodes) +
+               " nodes; something keeps adding them";
+    if (CrashNote::sanitizerReported()) return "a sanitizer reported a problem (see above)";
+
+    const bool newScreen = watch_.sceneChanges() != changesSeen_;
+    if (newScreen || seen_.size() > kMaxLooks) seen_.clear();
+    const bool newLook = seen_.insert(survey_.signature).second;
+    if (newScreen || newLook) {
+        changesSeen_ = watch_.sceneChanges();
+        progressTime_ = director.time();
+        progressEvent_ = index;
+        std::fill(std::begin(sentSinceProgress_), std::end(sentSinceProgress_), 0);
+        return {};
+    }
+    if (director.time() - progressTime_ >= settings_.stuckSeconds) return stuckReport();
+    return {};
+}
+
+MonkeyReport Monkey::run() {
+    MonkeyReport report;
+    if (std::string error; !openLog(&error)) {
+        report.failure = "monkey: " + error;
+        return report;
+    }
+    ignoreQuitRequests();
+    CrashNote::arm(settings_.seed);
+    const uint64_t every = static_cast<uint64_t>(settings_.drawEvery);
+    runner_.setDrawPolicy([this, every](uint64_t tick) {
+        const bool changed = watch_.onTick();
+        return changed || tick % every == 0;
+    });
+
+    auto& director = engine_.director();
+    GestureContext context;
+    context.hostCallbacks = events_.names();
+    context.frame = director.designSize();
+    if (const eng::Scene* scene = director.runningScene())
+        survey_ = surveyTree(*scene, context.frame);
+    seen_.insert(survey_.signature);
+    progressTime_ = director.time();
+
+    uint64_t played = 0;
+    while (played < settings_.events && report.failure.empty()) {
+        context.targets = std::move(survey_.targets);
+        const Gesture gesture = makeGesture(random_, context);
+        for (const std::string& line : gesture.lines) {
+            if (played >= settings_.events) break;
+            ++played;
+            CrashNote::setEvent(played, line);
+            if (log_) {
+                std::fprintf(log_, "%s\n", line.c_str());
+                // A crash must leave the events that led to it.
+                std::fflush(log_);
+            }
+            auto parsed = parseScript(line, "monkey");
+            if (!parsed.script || parsed.script->commands.size() != 1) {
+                report.failure =
+                    failureAt(played, line, "the runner cannot read it: " + parsed.error.message);
+                break;
+            }
+            if (auto error = runner_.run(*parsed.script)) {
+                report.failure = failureAt(played, line, error->message);
+                break;
+            }
+            ++sentSinceProgress_[static_cast<int>(gesture.kind)];
+            lastLines_.push_back(line);
+            if (lastLines_.size() > kRememberedLines) lastLines_.pop_front();
+            watch_.forgetSounds();
+            if (std::string why = checkAfterEvent(played); !why.empty()) {
+                report.failure = failureAt(played, line, why);
+                break;
+            }
+            if (settings_.progressEvery && played % settings_.progressEvery == 0) {
+                std::fprintf(stderr,
+                             "monkey: %llu of %llu events, %.0f s of game time, on %s; %s\n",
+                             static_cast<unsigned long long>(played),
+                             static_cast<unsigned long long>(settings_.events), director.time(),
+                             std::string(watch_.currentScreen()).c_str(), memoryStatus().c_str());
+            }
+        }
+    }
+    CrashNote::disarm();
+    report.eventsPlayed = played;
+    report.summary = watch_.summary(played);
+    return report;
+}
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unordered_set>
+
+#include "host/runner/MonkeyGestures.h"
+#include "host/runner/MonkeyWatch.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace host {
+
+class HeadlessRunner;
+class HostEvents;
+
+struct MonkeySettings {
+    uint64_t seed = 1;
+    uint64_t events = 1000;
+    // Where the played events go as a runner script; none when empty.
+    std::string logFile;
+    // Game time without a new screen or a new look of the node tree that counts as stuck.
+    double stuckSeconds = 120;
+    // A frame is drawn on every tick that is a multiple of this, and on every scene change.
+    int drawEvery = 30;
+    // A progress line on stderr every this many events; none when 0.
+    uint64_t progressEvery = 0;
+};
+
+struct MonkeyReport {
+    uint64_t eventsPlayed = 0;
+    std::string summary;  // RunWatch::summary of the run
+    std::string failure;  // what went wrong, with seed and event; empty when nothing did
+    bool passed() const { return failure.empty(); }
+};
+
+// Plays random events against the running game on the fixed clock: taps, drags, touches of
+// two and three fingers, touches held across a scene change, the back key, waits and host
+// callbacks with good and bad arguments. Every event is one line of the runner's script
+// language, read back by the script parser and played by the runner, so the log is exactly
+// what was played and replays the run. After every event it checks the node tree (finite
+// transforms, a sane size) and that the game is not stuck.
+class Monkey {
+  public:
+    Monkey(eng::Engine& engine, const HostEvents& events, HeadlessRunner& runner,
+           MonkeySettings settings);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Plays the events; call once, after the application has launched.
+    MonkeyReport run();
+
+    const RunWatch& watch() const { return watch_; }
+    // Quit requests of the title's back key that were logged and ignored.
+    uint64_t quitRequestsIgnored() const { return quitRequests_; }
+
+    // Node trees larger than this are taken for a leak.
+    static constexpr size_t kMaxNodes = 200000;
+
+  private:
+    void ignoreQuitRequests();
+    bool openLog(std::string* error);
+    // The failure of the event just played (the index-th), if any.
+    std::string checkAfterEvent(uint64_t index);
+    std::string stuckReport() const;
+    std::string failureAt(uint64_t index, const std::string& line, const std::string& why) const;
+
+    eng::Engine& engine_;
+    const HostEvents& events_;
+    HeadlessRunner& runner_;
+    MonkeySettings settings_;
+    MonkeyRandom random_;
+    RunWatch watch_;
+    std::FILE* log_ = nullptr;
+    uint64_t quitRequests_ = 0;
+
+    TreeSurvey survey_;
+    // What the tree has looked like on this visit of the screen; a look not seen before is
+    // progress, so an idle loop (a pulsing hint) does not hide a frozen screen.
+    std::unordered_set<uint64_t> seen_;
+    uint64_t changesSeen_ = 0;
+    double progressTime_ = 0;
+    uint64_t progressEvent_ = 0;
+    uint64_t sentSinceProgress_[8] = {};
+    std::deque<std::string> lastLines_;
+};
+
+// "VmRSS 123456 kB, VmHWM 234567 kB" of this process; empty where /proc is not there.
+std::string memoryStatus();
+
+}  // namespace host

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The monkey end to end, from a first launch of the real game:
+#   monkey_test.sh PATH/TO/velvetmirror long    a long seeded run must pass and see the screens
+#   monkey_test.sh PATH/TO/velvetmirror replay  a logged run replays to the same summary
+set -uo pipefail
+program=${1:?usage: monkey_test.sh PATH/TO/velvetmirror long|replay}
+mode=${2:?usage: monkey_test.sh PATH/TO/velvetmirror long|replay}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The summary line of a run's output.
+summary_of() {
+    grep '^summary: ' "$1" | tail -n 1
+}
+
+case "$mode" in
+long)
+    events=20000
+    "$program" --headless --monkey "$events" --seed 20240 --data-dir "$work/data" \
+        --log "$work/run.log" >"$work/out" 2>"$work/err"
+    rc=$?
+    cat "$work/out"
+    [ "$rc" -eq 0 ] || fail "the monkey run failed ($rc): $(tail -c 2000 "$work/err")"
+    line=$(summary_of "$work/out")
+    case "$line" in
+    "summary: $events events, "*) ;;
+    *) fail "no summary of $events events: \"$line\"" ;;
+    esac
+    # From the splash through the title and the chooser into the activities.
+    for screen in SplashScreen Main_Screen Level_Screen HairSalon SpaView makeup Dressup; do
+        case "$line" in
+        *"screens:"*" $screen "[0-9]*) ;;
+        *) fail "the run never showed $screen: $line" ;;
+        esac
+    done
+    grep -q 'monkey memory at start: VmRSS' "$work/out" || fail "no memory figure at the start"
+    ;;
+replay)
+    "$program" --headless --monkey 600 --seed 31 --data-dir "$work/data1" \
+        --monkey-log "$work/run.vms" --log "$work/run1.log" >"$work/out1" 2>"$work/err1"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "the logged run failed ($rc): $(tail -c 2000 "$work/err1")"
+    [ "$(grep -vc '^#' "$work/run.vms")" -eq 600 ] || fail "the log does not hold 600 events"
+    "$program" --headless --seed 31 --summary --data-dir "$work/data2" --script "$work/run.vms" \
+        --log "$work/run2.log" >"$work/out2" 2>"$work/err2"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "the replay failed ($rc): $(tail -c 2000 "$work/err2")"
+    first=$(summary_of "$work/out1")
+    again=$(summary_of "$work/out2")
+    echo "run:    $first"
+    echo "replay: $again"
+    [ -n "$first" ] || fail "the run printed no summary"
+    [ "$first" = "$again" ] || fail "the replay's summary differs"
+
+    "$program" --headless --monkey 5 --monkey-log "$work/no/such/folder/run.vms" \
+        --data-dir "$work/data3" >"$work/out3" 2>"$work/err3"
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "an unwritable monkey log: exit status $rc, wanted 1"
+    grep -q 'cannot write the monkey log' "$work/err3" || fail "an unwritable log is not named"
+    ;;
+*)
+    echo "unknown mode $mode"
+    exit 2
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "monkey $mode: passed"

@@ -124,6 +124,10 @@ FrameDescription Director::currentFrame() const {
 }
 
 void Director::tick(double dt) {
+    if (!animating_) {
+        dropQueuedInput();
+        return;
+    }
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     ++tick_;
     time_ += dt;
@@ -153,6 +157,32 @@ void Director::tickMeasured(double nowSeconds) {
         dt = std::clamp(nowSeconds - lastMeasured_, 0.0, kMaxMeasuredDt);
     lastMeasured_ = nowSeconds;
     tick(dt);
+}
+
+void Director::stopAnimation() {
+    if (!animating_) return;
+    animating_ = false;
+    VM_LOGD("director", "animation stopped at tick %llu", static_cast<unsigned long long>(tick_));
+}
+
+void Director::startAnimation() {
+    if (animating_) return;
+    animating_ = true;
+    // The time away is not a frame: the first measured tick after it is a plain one.
+    lastMeasured_ = -1;
+    VM_LOGD("director", "animation started again at tick %llu",
+            static_cast<unsigned long long>(tick_));
+}
+
+void Director::dropQueuedInput() {
+    size_t dropped = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        dropped = std::erase_if(queue_, [](const QueuedEvent& ev) {
+            return !std::holds_alternative<std::function<void()>>(ev);
+        });
+    }
+    if (dropped) VM_LOGD("director", "%zu touch or key events dropped while stopped", dropped);
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {

@@ -83,6 +83,15 @@ class Director {
     uint64_t tickIndex() const { return tick_; }
     double time() const { return time_; }
 
+    // --- the animation loop ----------------------------------------------------------
+    // Stopped while the app is in the background: a tick then does nothing. Time, timers,
+    // actions and transitions stand still and nothing is drawn, so no scene can be built
+    // (and turn its music up) while the app is away. Touches and back keys that arrive
+    // meanwhile are dropped; host callbacks wait for the restart.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
     // --- input and host callbacks ----------------------------------------------------
     // Queues a touch event in world points; non-finite points are dropped with a log line
     // and huge ones clamped. Thread-safe.
@@ -107,6 +116,7 @@ class Director {
     using QueuedEvent = std::variant<TouchEvent, BackKeyEvent, std::function<void()>>;
 
     void deliverQueued();
+    void dropQueuedInput();
     void applyReplacement();
     void advanceTransition(double dt);
     void finishTransition();
@@ -131,6 +141,7 @@ class Director {
     double time_ = 0;
     double lastMeasured_ = -1;
     bool inTick_ = false;
+    bool animating_ = true;
 
     std::mutex queueMutex_;
     std::deque<QueuedEvent> queue_;

@@ -228,5 +228,52 @@ TEST_F(DirectorTest, StallsAreNotReplayedAsJumps) {
     EXPECT_EQ(dts[3], 0.0f);
 }
 
+TEST_F(DirectorTest, AStoppedLoopStandsStillAndDropsInputUntilItStartsAgain) {
+    auto layer = TouchCounter::create();
+    layer->setTouchEnabled(true);
+    layer->setBackKeyEnabled(true);
+    scene->addChild(layer);
+    int fired = 0;
+    layer->scheduleOnce("t", 0.5f, [&](float) { ++fired; });
+    layer->runAction(MoveTo::create(1.0f, {100, 0}));
+    Counts next = counts();
+    director().replaceScene(sceneWith(CountingLayer::create(next)), FadeTransition{1.0});
+    RecordingRenderer renderer;
+    director().setFrameRenderer(&renderer);
+    std::vector<int> callbacks;
+
+    director().stopAnimation();
+    EXPECT_FALSE(director().isAnimating());
+    const uint64_t tick = director().tickIndex();
+    const double time = director().time();
+    Scene* running = director().runningScene();
+    director().queueTouch(TouchPhase::Began, 1, {10, 10});
+    director().queueBackKey();
+    director().post([&] { callbacks.push_back(layer->began); });
+    seconds(3);
+    director().tickMeasured(50.0);
+    EXPECT_EQ(director().tickIndex(), tick);
+    EXPECT_EQ(director().time(), time);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(layer->position().x, 0.0f);
+    EXPECT_EQ(director().runningScene(), running) << "no scene change while stopped";
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(next->fired, 0);
+    EXPECT_TRUE(renderer.frames.empty()) << "nothing is drawn while stopped";
+    EXPECT_TRUE(callbacks.empty()) << "host callbacks wait for the restart";
+
+    director().startAnimation();
+    director().tickMeasured(80.0);  // the time away is not one long frame
+    EXPECT_EQ(callbacks, (std::vector<int>{0}));
+    EXPECT_EQ(layer->began, 0) << "a touch from while stopped is not delivered late";
+    EXPECT_EQ(layer->back, 0);
+    EXPECT_NEAR(director().time(), time + Director::kFixedDt, 1e-9);
+    EXPECT_TRUE(director().isInTransition()) << "the replacement goes on where it stood";
+    seconds(0.5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(renderer.frames.empty());
+    director().setFrameRenderer(nullptr);
+}
+
 }  // namespace
 }  // namespace eng

@@ -173,10 +173,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // With the loop stopped no timer can build a screen that turns the music up while away.
+    eng::Engine::current().director().stopAnimation();
     applyVolumes(false);
 }
 
 void AppDelegate::applicationWillEnterForeground() {
+    eng::Engine::current().director().startAnimation();
     applyVolumes(true);
 }
 

@@ -10,9 +10,9 @@ class AppDelegate {
   public:
     // Runs the launch in its fixed order and starts the splash screen. Returns true.
     bool applicationDidFinishLaunching();
-    // Silences music and effects; nothing is paused or unloaded otherwise.
+    // Stops the engine's animation loop and silences music and effects; nothing is unloaded.
     void applicationDidEnterBackground();
-    // Volumes follow the music and effects switches as they are now.
+    // Starts the loop again; volumes follow the music and effects switches as they are now.
     void applicationWillEnterForeground();
 };
 

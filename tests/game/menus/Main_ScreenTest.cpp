@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/fx/skeleton/SkeletonNode.h"
 #include "menus/Level_Screen.h"
+#include "shell/AppDelegate.h"
 #include "shell/GameState.h"
 #include "tests/game/menus/MenuFixture.h"
 
@@ -184,6 +185,26 @@ TEST_F(MainScreenTest, PlaySquashesThenFadesToTheChooserIgnoringTapsMeanwhile) {
     finishTransition();
     EXPECT_NEAR(director().time() - asked[0].at, 1.0, 0.04) << "the fade lasts 1.0 s";
     EXPECT_EQ(screenClass(), "Level_Screen");
+}
+
+TEST_F(MainScreenTest, AwayInTheBackgroundTheWayToTheChooserWaitsAndStaysSilent) {
+    build();
+    until(4.1);
+    tap(kPlay);
+    AppDelegate().applicationDidEnterBackground();
+    // Long enough for the squash, the fade and the chooser, which turns the music up.
+    seconds(3);
+    EXPECT_EQ(audio().backgroundMusicVolume(), 0.0f) << "music heard while the app is away";
+    EXPECT_TRUE(asked.empty()) << "a screen was built while the app was away";
+    EXPECT_EQ(screenClass(), "Main_Screen");
+
+    AppDelegate().applicationWillEnterForeground();
+    EXPECT_EQ(audio().backgroundMusicVolume(), 1.0f);
+    seconds(0.6);
+    ASSERT_EQ(asked.size(), 1u) << "the way to the chooser goes on after the return";
+    finishTransition();
+    EXPECT_EQ(screenClass(), "Level_Screen");
+    EXPECT_EQ(audio().backgroundMusicVolume(), 1.0f);
 }
 
 // --- the title -----------------------------------------------------------------------------

@@ -202,9 +202,11 @@ TEST_P(LaunchVolumes, BackgroundSilencesForegroundRestoresBySwitches) {
     music = GetParam().music;
     effects = GetParam().effects;
     app.applicationDidEnterBackground();
+    EXPECT_FALSE(director().isAnimating()) << "the animation loop stops in the background";
     EXPECT_EQ(audio().backgroundMusicVolume(), 0.0f);
     EXPECT_EQ(audio().effectsVolume(), 0.0f);
     app.applicationWillEnterForeground();
+    EXPECT_TRUE(director().isAnimating());
     EXPECT_EQ(audio().backgroundMusicVolume(), GetParam().musicVolume);
     EXPECT_EQ(audio().effectsVolume(), GetParam().effectsVolume);
 }

@@ -18,4 +18,9 @@ std::vector<std::pair<std::string, HostCallback>> hostCallbacks();
 void enterBackground();
 void enterForeground();
 
+// What is wrong with the state the game keeps across screens, checked by long random runs
+// after every event; empty when all holds: the volumes follow the music and effect switches,
+// and while the app is in the background (`away`) both are 0 and the animation loop stands.
+std::string stateFault(bool away);
+
 }  // namespace vm::app

@@ -33,6 +33,10 @@ class Application {
     // returning). Called on the main thread at the start of a tick.
     virtual void enterBackground() {}
     virtual void enterForeground() {}
+
+    // A fault in the state the game keeps, for long random runs to check after every
+    // event, told whether the app is in the background; empty when all holds.
+    virtual std::string stateFault(bool /*away*/) const { return {}; }
 };
 
 }  // namespace host

@@ -99,12 +99,20 @@ int runAssetCheck(eng::Engine& engine, const std::string& listFile) {
 
 namespace {
 
+RunnerSettings runnerSettings(Application& app, const Options& options) {
+    RunnerSettings settings;
+    settings.shotsFolder = options.shotsFolder;
+    settings.enterBackground = [&app] { app.enterBackground(); };
+    settings.enterForeground = [&app] { app.enterForeground(); };
+    return settings;
+}
+
 // The monkey draws a frame on every 30th tick and on scene changes: the game's logic is what
 // it tests, and drawing every tick would make a long run several times slower.
 constexpr int kMonkeyDrawEvery = 30;
 
 int runMonkey(eng::Engine& engine, Application& app, HostEvents& events, const Options& options) {
-    HeadlessRunner runner(engine, events, RunnerSettings{options.shotsFolder});
+    HeadlessRunner runner(engine, events, runnerSettings(app, options));
     startApplication(engine, app, events, options);
     MonkeySettings settings;
     settings.seed = options.seed.value_or(1);
@@ -112,6 +120,7 @@ int runMonkey(eng::Engine& engine, Application& app, HostEvents& events, const O
     settings.logFile = options.monkeyLog;
     settings.drawEvery = kMonkeyDrawEvery;
     settings.progressEvery = settings.events >= 200000 ? 50000 : 0;
+    settings.stateCheck = [&app](bool away) { return app.stateFault(away); };
     Monkey monkey(engine, events, runner, settings);
     std::printf("monkey memory at start: %s\n", memoryStatus().c_str());
     const MonkeyReport report = monkey.run();
@@ -143,7 +152,7 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
     // The runner draws every tick; a run without a script has nothing to look at.
     std::optional<RunWatch> watch;  // outlives the runner, whose draw policy reads it
     std::optional<HeadlessRunner> runner;
-    if (script) runner.emplace(engine, events, RunnerSettings{options.shotsFolder});
+    if (script) runner.emplace(engine, events, runnerSettings(app, options));
     // --summary counts as the monkey does and draws as sparsely, so a replayed monkey log
     // prints the monkey's summary line.
     if (runner && options.summary) {

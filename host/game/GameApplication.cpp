@@ -33,6 +33,7 @@ class GameApplication : public Application {
 
     void enterBackground() override { vm::app::enterBackground(); }
     void enterForeground() override { vm::app::enterForeground(); }
+    std::string stateFault(bool away) const override { return vm::app::stateFault(away); }
 
   private:
     bool windowed_;

@@ -120,6 +120,16 @@ std::optional<std::string> HeadlessRunner::execute(const Command& c) {
             director.queueBackKey();
             director.advanceTicks(1);
             return std::nullopt;
+        case Kind::Background:
+        case Kind::Foreground: {
+            const auto& hook =
+                c.kind == Kind::Background ? settings_.enterBackground : settings_.enterForeground;
+            if (!hook) return std::string("this run has no app to send away and back");
+            away_ = c.kind == Kind::Background;
+            hook();
+            director.advanceTicks(1);
+            return std::nullopt;
+        }
         case Kind::Host:
             events_.post(director, c.name, c.arg);
             director.advanceTicks(1);

@@ -20,6 +20,10 @@ class HostEvents;
 struct RunnerSettings {
     // Where relative `shot` and `view` files go; the working folder when empty.
     std::string shotsFolder;
+    // The app going to the background and coming back, for `background` and `foreground`;
+    // a script that uses them fails where they are not given.
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
 };
 
 // Plays a script against a launched game on the fixed 1/60 s clock, drawing through the
@@ -43,6 +47,9 @@ class HeadlessRunner {
     // The frame as the game stands now (drawn first if the last tick did not draw).
     const eng::Image& currentFrame();
 
+    // True between a `background` and the next `foreground`.
+    bool isAway() const { return away_; }
+
   private:
     // A failure message, or nothing when the command passed.
     std::optional<std::string> execute(const Command& c);
@@ -59,6 +66,7 @@ class HeadlessRunner {
     std::function<bool(uint64_t)> policy_;
     std::optional<uint64_t> drawnTick_;  // the tick the frame buffer shows
     bool forceDraw_ = false;
+    bool away_ = false;
     size_t soundMark_ = 0;  // audio events before this were seen by an earlier expect sound
 };
 

@@ -98,7 +98,7 @@ std::string Monkey::failureAt(uint64_t index, const std::string& line,
 
 std::string Monkey::stuckReport() const {
     std::string sent;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < kGestureKinds; ++k) {
         if (sentSinceProgress_[k] == 0) continue;
         sent += (sent.empty() ? "" : ", ") + std::to_string(sentSinceProgress_[k]) + " " +
                 gestureName(static_cast<GestureKind>(k));
@@ -124,6 +124,10 @@ std::string Monkey::checkAfterEvent(uint64_t index) {
         return "the running scene has " + std::to_string(survey_.nodes) +
                " nodes; something keeps adding them";
     if (CrashNote::sanitizerReported()) return "a sanitizer reported a problem (see above)";
+    if (settings_.stateCheck) {
+        if (std::string fault = settings_.stateCheck(runner_.isAway()); !fault.empty())
+            return fault;
+    }
 
     const bool newScreen = watch_.sceneChanges() != changesSeen_;
     if (newScreen || seen_.size() > kMaxLooks) seen_.clear();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -29,6 +30,9 @@ struct MonkeySettings {
     int drawEvery = 30;
     // A progress line on stderr every this many events; none when 0.
     uint64_t progressEvery = 0;
+    // The game's own check of its state after every event, told whether the app is in the
+    // background: what is wrong, empty if nothing.
+    std::function<std::string(bool away)> stateCheck;
 };
 
 struct MonkeyReport {
@@ -86,7 +90,7 @@ class Monkey {
     uint64_t changesSeen_ = 0;
     double progressTime_ = 0;
     uint64_t progressEvent_ = 0;
-    uint64_t sentSinceProgress_[8] = {};
+    uint64_t sentSinceProgress_[kGestureKinds] = {};
     std::deque<std::string> lastLines_;
 };
 

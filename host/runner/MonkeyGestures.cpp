@@ -51,6 +51,7 @@ class Maker {
             {GestureKind::MultiTouch, 7}, {GestureKind::CrossScreen, 3},
             {GestureKind::Back, 4},       {GestureKind::Wait, 18},
             {GestureKind::Host, 6},       {GestureKind::StrayTouch, 4},
+            {GestureKind::Away, 2},
         };
         int total = 0;
         for (const Share& s : kMix)
@@ -89,6 +90,9 @@ class Maker {
                 break;
             case GestureKind::StrayTouch:
                 strayTouch();
+                break;
+            case GestureKind::Away:
+                away();
                 break;
         }
         return std::move(g_);
@@ -198,6 +202,15 @@ class Maker {
         add(arg.empty() ? "host " + name : "host " + name + " " + arg);
     }
 
+    // The app sent to the background and brought back, the way a child presses home and
+    // opens the game again; now and then a touch arrives meanwhile, which must go nowhere.
+    void away() {
+        add("background");
+        add("wait " + waitTime());
+        if (r_.chance(0.3)) add("tap " + point(aimed()));
+        add("foreground");
+    }
+
     void strayTouch() {
         const eng::Vec2 p = aimed();
         switch (r_.below(3)) {
@@ -274,6 +287,8 @@ const char* gestureName(GestureKind kind) {
             return "host callback";
         case GestureKind::StrayTouch:
             return "stray touch";
+        case GestureKind::Away:
+            return "background and back";
     }
     return "?";
 }

@@ -35,7 +35,8 @@ struct GestureContext {
 };
 
 // The kinds of gesture, for the mix and for messages.
-enum class GestureKind { Tap, Drag, MultiTouch, CrossScreen, Back, Wait, Host, StrayTouch };
+enum class GestureKind { Tap, Drag, MultiTouch, CrossScreen, Back, Wait, Host, StrayTouch, Away };
+inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Away) + 1;
 const char* gestureName(GestureKind kind);
 
 struct Gesture {

@@ -149,6 +149,12 @@ void readCommand(Command& c, std::string_view line) {
     } else if (word == "back") {
         c.kind = Kind::Back;
         values(rest, 0, false, "back");
+    } else if (word == "background") {
+        c.kind = Kind::Background;
+        values(rest, 0, false, "background");
+    } else if (word == "foreground") {
+        c.kind = Kind::Foreground;
+        values(rest, 0, false, "foreground");
     } else if (word == "host") {
         c.kind = Kind::Host;
         c.name = std::string(firstWord(rest, &rest));

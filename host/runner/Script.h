@@ -19,6 +19,8 @@ struct Command {
         Up,
         Drag,
         Back,
+        Background,
+        Foreground,
         Host,
         Shot,
         View,

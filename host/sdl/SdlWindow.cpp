@@ -112,6 +112,12 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
         while (SDL_PollEvent(&event))
             handle(event, director);
         if (quit_) break;
+        if (!director.isAnimating()) {
+            // Minimised: the game stands still, so wait for the window to come back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            nextFrame = now();
+            continue;
+        }
         director.tickMeasured(now());
         present(renderer);
         expireNotice();

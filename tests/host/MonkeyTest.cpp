@@ -124,7 +124,12 @@ struct Stage {
         auto scene = eng::Scene::create();
         scene->addChild(layer);
         engine.director().runWithScene(scene);
-        runner.emplace(engine, events, RunnerSettings{temp.path("shots")});
+        RunnerSettings settings;
+        settings.shotsFolder = temp.path("shots");
+        // Away and back as the game answers it: the animation loop stops and starts.
+        settings.enterBackground = [this] { engine.director().stopAnimation(); };
+        settings.enterForeground = [this] { engine.director().startAnimation(); };
+        runner.emplace(engine, events, std::move(settings));
     }
     MonkeyReport play(MonkeySettings settings) {
         Monkey monkey(engine, events, *runner, std::move(settings));
@@ -185,7 +190,7 @@ TEST(MonkeyGestureTest, EveryLineIsOneScriptCommandAndTheMixHasEveryKind) {
             }
         }
     }
-    EXPECT_EQ(kinds.size(), 8u);
+    EXPECT_EQ(kinds.size(), static_cast<size_t>(kGestureKinds));
 }
 
 TEST(MonkeyGestureTest, TheSeedDecidesTheGestures) {
@@ -363,16 +368,41 @@ TEST(MonkeyTest, ABrokenNodeFailsTheEventThatBrokeIt) {
     TempFolder logs;
     Stage stage([] { return TrailLayer::create(); });
     stage.trail().onBegan = [](TrailLayer& l, const eng::Touch&) {
-        if (l.begans.size() == 40) l.dot->setPositionY(std::nanf(""));
+        // The scale, which later touches leave alone, so the fault outlasts its event.
+        if (l.begans.size() == 40) l.dot->setScaleX(std::nanf(""));
     };
     const MonkeyReport report = stage.play(settings(6, 5000, logs.path("run.vms")));
     ASSERT_FALSE(report.passed());
-    EXPECT_NE(report.failure.find("non-finite position"), std::string::npos) << report.failure;
+    EXPECT_NE(report.failure.find("non-finite scale"), std::string::npos) << report.failure;
     EXPECT_NE(report.failure.find("on TrailLayer"), std::string::npos) << report.failure;
     const auto lines = eventLines(logs.path("run.vms"));
     ASSERT_EQ(lines.size(), report.eventsPlayed);
     EXPECT_NE(report.failure.find("seed 6, event " + std::to_string(lines.size()) + " (\"" +
                                   lines.back() + "\")"),
+              std::string::npos)
+        << report.failure;
+}
+
+TEST(MonkeyTest, TheGamesStateCheckSeesTheAppAwayAndFailsTheEventThatBrokeIt) {
+    TempFolder logs;
+    Stage stage([] { return TrailLayer::create(); });
+    MonkeySettings s = settings(8, 6000, logs.path("run.vms"));
+    bool sawAway = false, sawStoppedLoop = false;
+    s.stateCheck = [&](bool away) -> std::string {
+        if (away) {
+            sawAway = true;
+            sawStoppedLoop = sawStoppedLoop || !stage.engine.director().isAnimating();
+        }
+        return stage.trail().begans.size() >= 200 ? "the trail is too long" : "";
+    };
+    const MonkeyReport report = stage.play(std::move(s));
+    ASSERT_FALSE(report.passed());
+    EXPECT_TRUE(sawAway) << "no event sent the app to the background";
+    EXPECT_TRUE(sawStoppedLoop);
+    const auto lines = eventLines(logs.path("run.vms"));
+    ASSERT_EQ(lines.size(), report.eventsPlayed);
+    EXPECT_NE(report.failure.find("seed 8, event " + std::to_string(lines.size()) + " (\"" +
+                                  lines.back() + "\") on TrailLayer: the trail is too long"),
               std::string::npos)
         << report.failure;
 }

@@ -68,7 +68,12 @@ class RunnerFixture : public ::testing::Test {
         layer = ProbeLayer::create();
         scene->addChild(layer);
         engine.director().runWithScene(scene);
-        runner.emplace(engine, events, RunnerSettings{temp.path("shots")});
+        RunnerSettings settings;
+        settings.shotsFolder = temp.path("shots");
+        // Away and back as the game answers it: the animation loop stops and starts.
+        settings.enterBackground = [this] { engine.director().stopAnimation(); };
+        settings.enterForeground = [this] { engine.director().startAnimation(); };
+        runner.emplace(engine, events, std::move(settings));
     }
 
     // A solid opaque picture under a name, as if loaded from a file of that name.

@@ -53,6 +53,34 @@ TEST_F(RunnerFixture, HostLineReachesTheCallbackOnTheNextTick) {
     EXPECT_EQ(calls, want);
 }
 
+TEST_F(RunnerFixture, AwayInTheBackgroundNothingMovesAndTouchesGoNowhere) {
+    std::vector<uint64_t> calls;
+    events.add("saveShareCallback", [&](const std::string&) { calls.push_back(tick()); });
+    const uint64_t start = tick();
+    ASSERT_FALSE(play("background\nwait 2\ntap 100 200\nback\nhost saveShareCallback"));
+    EXPECT_TRUE(runner->isAway());
+    EXPECT_EQ(tick(), start) << "the clock stands while the app is away";
+    ASSERT_FALSE(play("foreground\ntap 5 6"));
+    EXPECT_FALSE(runner->isAway());
+    EXPECT_EQ(calls, std::vector<uint64_t>{start + 1}) << "the callback waited for the return";
+    const std::vector<Heard> want = {{'b', 1, {5, 6}, start + 2}, {'e', 1, {5, 6}, start + 3}};
+    EXPECT_EQ(layer->heard, want) << "only the touch after the return arrives";
+    EXPECT_TRUE(layer->backKeys.empty());
+}
+
+TEST(RunnerLifecycleTest, AwayWithoutAnAppFailsTheLine) {
+    eng::Engine engine;
+    HostEvents events;
+    engine.director().runWithScene(eng::Scene::create());
+    HeadlessRunner runner(engine, events);
+    const auto parsed = parseScript("wait 0.1\nbackground", "away.vms");
+    ASSERT_TRUE(parsed.script);
+    const auto failure = runner.run(*parsed.script);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->line, 2);
+    EXPECT_NE(failure->message.find("no app"), std::string::npos) << failure->message;
+}
+
 TEST_F(RunnerFixture, UnknownHostCallbackIsLoggedAndTheScriptGoesOn) {
     eng::test::LogCapture log;
     EXPECT_FALSE(play("host NoSuchThing 1\nwait 0.1"));

@@ -70,6 +70,13 @@ struct WriteStruct {
     ~WriteStruct() { png_destroy_write_struct(&png, &info); }
 };
 
+// Out of line, so the string it makes lives in a frame of its own and not in the one that
+// called setjmp.
+[[gnu::noinline]] bool headerFits(Reader& r, png_uint_32 width, png_uint_32 height, unsigned bits) {
+    r.why = checkHeader(width, height, bits, r.bytes.size());
+    return r.why.empty();
+}
+
 // The header is read and checked first; the caller then allocates the picture and its row
 // pointers outside of libpng's jump range and comes back for the pixels.
 enum class Step { Header, Pixels };
@@ -82,8 +89,7 @@ bool readPass(png_structp png, png_infop info, Reader& r, Step step) {
         const png_uint_32 width = png_get_image_width(png, info);
         const png_uint_32 height = png_get_image_height(png, info);
         const unsigned bits = png_get_bit_depth(png, info) * png_get_channels(png, info);
-        r.why = checkHeader(width, height, bits, r.bytes.size());
-        if (!r.why.empty()) return false;
+        if (!headerFits(r, width, height, bits)) return false;
 
         png_set_expand(png);    // palette to RGB, low grey depths to 8, colour key to alpha
         png_set_scale_16(png);  // rounds, unlike png_set_strip_16

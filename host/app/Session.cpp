@@ -155,6 +155,8 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
     if (script) runner.emplace(engine, events, runnerSettings(app, options));
     // --summary counts as the monkey does and draws as sparsely, so a replayed monkey log
     // prints the monkey's summary line.
+    startApplication(engine, app, events, options);
+    // Made after the launch, as the monkey's is, so both see the first screen as it starts.
     if (runner && options.summary) {
         watch.emplace(engine);
         runner->setDrawPolicy([&watch](uint64_t tick) {
@@ -162,7 +164,6 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
             return changed || tick % kMonkeyDrawEvery == 0;
         });
     }
-    startApplication(engine, app, events, options);
     if (!script) {
         director.advanceSeconds(options.seconds);
         std::printf("headless: %llu ticks, %.2f s of game time\n",

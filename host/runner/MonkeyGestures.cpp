@@ -7,10 +7,6 @@
 namespace host {
 namespace {
 
-uint64_t rotl(uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-}
-
 // A number as the script language reads it back exactly enough: at most one decimal.
 std::string num(double v) {
     char buf[32];
@@ -235,26 +231,9 @@ class Maker {
 
 }  // namespace
 
-MonkeyRandom::MonkeyRandom(uint64_t seed) {
-    // splitmix64 spreads any seed, 0 included, over the four words.
-    for (uint64_t& word : s_) {
-        uint64_t z = (seed += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        word = z ^ (z >> 31);
-    }
-}
-
 uint64_t MonkeyRandom::next() {
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
+    const uint64_t high = random_.next();
+    return high << 32 | random_.next();
 }
 
 uint64_t MonkeyRandom::below(uint64_t n) {

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Random.h"
 
 namespace host {
 
-// The monkey's own random source (xoshiro256**), apart from the game's, so that the game
-// draws the same numbers when the logged events are played back as a script.
+// The monkey's own random source: an engine generator of its own, apart from the game's, so
+// that the game draws the same numbers when the logged events are played back as a script.
 class MonkeyRandom {
   public:
-    explicit MonkeyRandom(uint64_t seed);
+    explicit MonkeyRandom(uint64_t seed) : random_(seed) {}
     uint64_t next();
     // Uniform in [0, n); 0 when n is 0.
     uint64_t below(uint64_t n);
@@ -22,7 +23,7 @@ class MonkeyRandom {
     bool chance(double p);
 
   private:
-    uint64_t s_[4];
+    eng::Random random_;
 };
 
 // What the monkey knows of the moment when it makes up the next gesture.

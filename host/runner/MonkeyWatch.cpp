@@ -97,7 +97,17 @@ TreeSurvey surveyTree(const eng::Node& root, eng::Size frame) {
 }
 
 RunWatch::RunWatch(eng::Engine& engine)
-    : engine_(engine), recorder_(dynamic_cast<eng::RecordingAudioPlayer*>(&engine.audio())) {}
+    : engine_(engine), recorder_(dynamic_cast<eng::RecordingAudioPlayer*>(&engine.audio())) {
+    // The screen already running is the first visited, so that a change in the very first
+    // tick counts as one and the screen it left is listed.
+    if (const eng::Scene* scene = engine_.director().runningScene()) {
+        const eng::Layer* layer = screenLayer(*scene);
+        layerFound_ = layer != nullptr;
+        current_ = screenIndex(layer ? layer->className() : std::string_view("(no layer)"));
+        sawScene_ = true;
+        lastScene_ = scene;
+    }
+}
 
 size_t RunWatch::screenIndex(std::string_view name) {
     for (size_t i = 0; i < screens_.size(); ++i) {

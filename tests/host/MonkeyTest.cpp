@@ -124,12 +124,7 @@ struct Stage {
         auto scene = eng::Scene::create();
         scene->addChild(layer);
         engine.director().runWithScene(scene);
-        RunnerSettings settings;
-        settings.shotsFolder = temp.path("shots");
-        // Away and back as the game answers it: the animation loop stops and starts.
-        settings.enterBackground = [this] { engine.director().stopAnimation(); };
-        settings.enterForeground = [this] { engine.director().startAnimation(); };
-        runner.emplace(engine, events, std::move(settings));
+        runner.emplace(engine, events, settingsWithLifecycle(engine, temp.path("shots")));
     }
     MonkeyReport play(MonkeySettings settings) {
         Monkey monkey(engine, events, *runner, std::move(settings));

@@ -58,6 +58,16 @@ class ProbeLayer : public eng::Layer {
     }
 };
 
+// Runner settings writing shots into `shots`, with the app's away and back answered as the
+// game answers them: the engine's animation loop stops and starts.
+inline RunnerSettings settingsWithLifecycle(eng::Engine& engine, std::string shots) {
+    RunnerSettings settings;
+    settings.shotsFolder = std::move(shots);
+    settings.enterBackground = [&engine] { engine.director().stopAnimation(); };
+    settings.enterForeground = [&engine] { engine.director().startAnimation(); };
+    return settings;
+}
+
 // A running scene holding a ProbeLayer, a runner writing shots into a temp folder and a
 // writable folder of its own.
 class RunnerFixture : public ::testing::Test {
@@ -68,12 +78,7 @@ class RunnerFixture : public ::testing::Test {
         layer = ProbeLayer::create();
         scene->addChild(layer);
         engine.director().runWithScene(scene);
-        RunnerSettings settings;
-        settings.shotsFolder = temp.path("shots");
-        // Away and back as the game answers it: the animation loop stops and starts.
-        settings.enterBackground = [this] { engine.director().stopAnimation(); };
-        settings.enterForeground = [this] { engine.director().startAnimation(); };
-        runner.emplace(engine, events, std::move(settings));
+        runner.emplace(engine, events, settingsWithLifecycle(engine, temp.path("shots")));
     }
 
     // A solid opaque picture under a name, as if loaded from a file of that name.

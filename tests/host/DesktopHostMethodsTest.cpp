@@ -8,6 +8,7 @@
 #include "engine/platform/HostBridge.h"
 #include "host/game/DesktopHostMethods.h"
 #include "shell/HostCalls.h"
+#include "tests/host/TempFolder.h"
 #include "tests/support/EngineFixture.h"
 
 namespace host {
@@ -31,15 +32,11 @@ INSTANTIATE_TEST_SUITE_P(Locales, DesktopLocale,
                                            LocaleCase{"C.UTF-8", ""}, LocaleCase{"POSIX", ""},
                                            LocaleCase{"", ""}, LocaleCase{"1x_YZ", ""}));
 
+// Each case has a writable folder of its own: the cases run side by side as processes.
 class DesktopMethods : public ::testing::Test {
   protected:
-    DesktopMethods() {
-        dir = std::filesystem::path(::testing::TempDir()) / "desktop_methods";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine.files().setWritableFolder(dir.string());
-    }
-    ~DesktopMethods() override { std::filesystem::remove_all(dir); }
+    DesktopMethods() : dir(folder.path()) { engine.files().setWritableFolder(dir.string()); }
+    test::TempFolder folder;
     eng::Engine engine;
     std::filesystem::path dir;
 };

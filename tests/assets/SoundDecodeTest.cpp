@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -79,7 +81,8 @@ TEST_F(SoundDecodeTest, EverySoundOfTheTableDecodesIntoAudibleSound) {
 TEST_F(SoundDecodeTest, ABrokenFileIsRefusedRatherThanPlayedAsNoise) {
     // Guards the test above: the decoder must say no to a file that only looks like an mp3.
     const auto dir = ::testing::TempDir();
-    const std::string path = dir + "/not_a_sound.mp3";
+    // A name of this process's own: the suites of two build trees may run at once.
+    const std::string path = dir + "/not_a_sound_" + std::to_string(::getpid()) + ".mp3";
     {
         std::ofstream out(path, std::ios::binary);
         out << "ID3" << std::string(64, '\0') << "this is text, not audio";
@@ -87,6 +90,7 @@ TEST_F(SoundDecodeTest, ABrokenFileIsRefusedRatherThanPlayedAsNoise) {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     EXPECT_TRUE(chunk == nullptr || chunk->alen == 0 || peak(*chunk) == 0);
     if (chunk) Mix_FreeChunk(chunk);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -196,7 +197,8 @@ namespace eng {
 namespace {
 
 TEST_F(ParticleTest, LoadsAListThroughTheFileLookup) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "particle_lookup";
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("particle_lookup_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
         std::ofstream out(dir / "spark burst.plist");

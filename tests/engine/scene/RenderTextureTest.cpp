@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +88,9 @@ TEST_F(RenderTextureTest, SavedPngIsUprightAndExactlyItsSize) {
     auto rt = RenderTexture::create(40, 30);
     rt->clear({0, 0, 0, 0});
     rt->drawNode(*canvas);
-    const auto path = (std::filesystem::path(::testing::TempDir()) / "rt_upright.png").string();
+    const auto path = (std::filesystem::path(::testing::TempDir()) /
+                       ("rt_upright_" + std::to_string(::getpid()) + ".png"))
+                          .string();
     ASSERT_TRUE(rt->saveToFile(path));
     const auto loaded = loadPngFile(path);
     ASSERT_TRUE(loaded);

@@ -14,6 +14,7 @@
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
 #include "shell/Navigation.h"
+#include "toolkit/ActivityFrame.h"
 #include "toolkit/SettingPanal.h"
 #include "toolkit/SoundEffectAction.h"
 
@@ -65,11 +66,7 @@ eng::Ptr<Dressup> Dressup::create() {
 }
 
 eng::Ptr<eng::Scene> Dressup::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool Dressup::init() {
@@ -90,11 +87,7 @@ bool Dressup::init() {
     addChild(bursts, kPanelZ);
     settingPanal_ = SettingPanal::attachTo(*this, kPanelZ);
 
-    auto background = eng::Sprite::create("Dressup_ipad.png");
-    background->setPosition(design(384, 512));
-    background->setScale(POSX(), POSY());
-    addChild(background);
-    background_ = background.get();
+    background_ = addActivityBackground(*this, "Dressup_ipad.png");
 
     buildCategoryPanel();
     buildWardrobe();
@@ -116,7 +109,7 @@ bool Dressup::init() {
     runAction(eng::Sequence::create(eng::DelayTime::create(0.5),
                                     SoundEffectAction::create(kOpeningLine, 1.7f)));
     wearEarlierChoices();
-    squeeze();
+    squeezeIntoActivityFrame(*this, *background_);
     return true;
 }
 
@@ -324,15 +317,6 @@ void Dressup::wearEarlierChoices() {
         wearer(Necklace)->setTexture(itemPicture(Necklace, n));
         preValue[Necklace] = n;
     }
-}
-
-// The activities' common framing: the layer squeezed to 0.7 and lowered, the background
-// stretched and raised to fill what the squeeze uncovers.
-void Dressup::squeeze() {
-    background_->setScaleY(1.5f);
-    setScaleY(scaleY() * 0.7f * POSY());
-    background_->setPositionY(background_->positionY() + 70);
-    setPositionY(positionY() - 70);
 }
 
 void Dressup::onBackKey() {

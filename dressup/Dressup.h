@@ -110,7 +110,6 @@ class Dressup : public eng::Layer, public SettingPanalHost {
     void buildCharacter();
     void buildLook();
     void wearEarlierChoices();
-    void squeeze();
     // A sprite of the look saved at the makeup table, or nothing (logged) when the file
     // cannot be shown.
     eng::Ptr<eng::Sprite> savedLookSprite(const char* fileName);

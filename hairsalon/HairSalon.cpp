@@ -4,6 +4,7 @@
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
 #include "shell/Navigation.h"
+#include "toolkit/ActivityFrame.h"
 
 namespace vm {
 
@@ -13,11 +14,7 @@ eng::Ptr<HairSalon> HairSalon::create() {
 }
 
 eng::Ptr<eng::Scene> HairSalon::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 HairSalon::~HairSalon() {
@@ -33,11 +30,7 @@ bool HairSalon::init() {
     panel_ = SettingPanal::attachTo(*this, kPanelZ);
     hair_setting = panel_;
 
-    auto background = eng::Sprite::create("ph1_Background.png");
-    background->setPosition(384 * POSX(), 512 * POSY());
-    background->setScale(POSX(), POSY());
-    addChild(background);
-    background_ = background.get();
+    background_ = addActivityBackground(*this, "ph1_Background.png");
 
     auto character = eng::Layer::create();
     addChild(character, 0);

@@ -7,6 +7,7 @@
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
 #include "shell/Navigation.h"
+#include "toolkit/ActivityFrame.h"
 
 namespace vm {
 
@@ -16,11 +17,7 @@ eng::Ptr<makeup> makeup::create() {
 }
 
 eng::Ptr<eng::Scene> makeup::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool makeup::init() {
@@ -29,18 +26,8 @@ bool makeup::init() {
     whichLevel = 3;
     panel_ = SettingPanal::attachTo(*this, kPanelZ);
 
-    auto background = eng::Sprite::create("makeup_I Pad Size.png");
-    background->setPosition(384 * POSX(), 512 * POSY());
-    background->setScale(POSX(), POSY());
-    addChild(background);
-    background_ = background.get();
-
-    // The activities' framing: the layer squeezed to 0.7 of its height, the background
-    // stretched so that it still fills the frame.
-    background_->setScaleY(1.5f);
-    setScaleY(scaleY() * 0.7f * POSY());
-    background_->setPositionY(background_->positionY() + 70);
-    setPositionY(positionY() - 70);
+    background_ = addActivityBackground(*this, "makeup_I Pad Size.png");
+    squeezeIntoActivityFrame(*this, *background_);
     setBackKeyEnabled(true);
     return true;
 }

@@ -49,11 +49,7 @@ eng::Ptr<LanguageSelection> LanguageSelection::create() {
 }
 
 eng::Ptr<eng::Scene> LanguageSelection::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool LanguageSelection::init() {

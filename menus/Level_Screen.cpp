@@ -56,11 +56,7 @@ eng::Ptr<Level_Screen> Level_Screen::create() {
 }
 
 eng::Ptr<eng::Scene> Level_Screen::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool Level_Screen::init() {

@@ -105,11 +105,7 @@ eng::Ptr<Main_Screen> Main_Screen::create() {
 }
 
 eng::Ptr<eng::Scene> Main_Screen::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool Main_Screen::init() {

@@ -13,11 +13,7 @@ eng::Ptr<SplashScreen> SplashScreen::create() {
 }
 
 eng::Ptr<eng::Scene> SplashScreen::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool SplashScreen::init() {

@@ -4,6 +4,7 @@
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
 #include "shell/Navigation.h"
+#include "toolkit/ActivityFrame.h"
 
 namespace vm {
 
@@ -13,11 +14,7 @@ eng::Ptr<SpaView> SpaView::create() {
 }
 
 eng::Ptr<eng::Scene> SpaView::scene() {
-    auto layer = create();
-    if (!layer) return nullptr;
-    auto s = eng::Scene::create();
-    s->addChild(layer);
-    return s;
+    return eng::Scene::holding(create());
 }
 
 bool SpaView::init() {
@@ -27,18 +24,8 @@ bool SpaView::init() {
     whichLevel = 2;
     panel_ = SettingPanal::attachTo(*this, kPanelZ);
 
-    auto background = eng::Sprite::create("spa_ipadBg.png");
-    background->setPosition(384 * POSX(), 512 * POSY());
-    background->setScale(POSX(), POSY());
-    addChild(background);
-    background_ = background.get();
-
-    // The activities' framing: the layer squeezed to 0.7 of its height, the background
-    // stretched so that it still fills the frame.
-    background_->setScaleY(1.5f);
-    setScaleY(scaleY() * 0.7f * POSY());
-    background_->setPositionY(background_->positionY() + 70);
-    setPositionY(positionY() - 70);
+    background_ = addActivityBackground(*this, "spa_ipadBg.png");
+    squeezeIntoActivityFrame(*this, *background_);
     setBackKeyEnabled(true);
     return true;
 }

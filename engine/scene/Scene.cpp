@@ -10,6 +10,13 @@ Ptr<Scene> Scene::create() {
     return s->init() ? s : nullptr;
 }
 
+Ptr<Scene> Scene::holding(Ptr<Node> screen) {
+    if (!screen) return nullptr;
+    Ptr<Scene> s = create();
+    if (s) s->addChild(screen.get());
+    return s;
+}
+
 bool Scene::init() {
     setContentSize(Engine::current().director().designSize());
     setAnchorPoint({0.5f, 0.5f});

@@ -8,6 +8,9 @@ namespace eng {
 class Scene : public Node {
   public:
     static Ptr<Scene> create();
+    // A new scene with `screen` as its only child; none when there is no screen (a screen
+    // whose init failed).
+    static Ptr<Scene> holding(Ptr<Node> screen);
     bool init() override;
     std::string_view className() const override { return "Scene"; }
 

@@ -228,6 +228,15 @@ TEST_F(DirectorTest, StallsAreNotReplayedAsJumps) {
     EXPECT_EQ(dts[3], 0.0f);
 }
 
+TEST_F(DirectorTest, ASceneHoldsItsScreenAndAMissingScreenGivesNoScene) {
+    auto layer = Layer::create();
+    auto s = Scene::holding(layer);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->childCount(), 1u);
+    EXPECT_EQ(layer->parent(), s.get());
+    EXPECT_FALSE(Scene::holding(nullptr));
+}
+
 TEST_F(DirectorTest, AStoppedLoopStandsStillAndDropsInputUntilItStartsAgain) {
     auto layer = TouchCounter::create();
     layer->setTouchEnabled(true);

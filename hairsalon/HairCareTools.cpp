@@ -120,6 +120,7 @@ void HairSalon::Shower_Method(eng::Vec2 point) {
     probe_->setPosition(point.x - 120 * POSY(), point.y + 11 * POSY());
     probe_->setScale(4 * ViewScale());
     placeSpray();
+    wake(showerSpray_);
     reorderChild(showerHead_, 10009);
     // The head does not rise above the line; the wet zone still follows the finger.
     if (point.y > 862 * POSY()) {
@@ -147,6 +148,7 @@ void HairSalon::Shower_Method(eng::Vec2 point) {
 
 void HairSalon::HairOilMethod(eng::Vec2 point) {
     oilSparkle_->setPosition(point);
+    wake(oilSparkle_);
     probe_->setPosition(point);
     const float vs = ViewScale();
     const auto regrow = [&](eng::Sprite* s) {

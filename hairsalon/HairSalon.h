@@ -203,6 +203,8 @@ class HairSalon : public eng::Layer, public SettingPanalHost {
     void frame();
     void setFlag(HairTool t);
     void parkDragImages();
+    // A parked particle system stops emitting; one a tool brings into view starts again.
+    static void wake(eng::Node* system);
     void stopHint();
     void putFace(const char* brows, const char* mouth);
     // A strand test point: a salon-layer point in the character layer's coordinates.

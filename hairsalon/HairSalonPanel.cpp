@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/fx/particles/ParticleSystem.h"
 #include "hairsalon/HairSalon.h"
 #include "shell/Layout.h"
 
@@ -66,7 +67,17 @@ void HairSalon::selectBottle(int k, bool onTap) {
     if (onTap) bottleSilhouette(k)->setVisible(false);
 }
 
+void HairSalon::wake(eng::Node* node) {
+    if (auto* system = dynamic_cast<eng::ParticleSystem*>(node); system && !system->isActive())
+        system->resetSystem();
+}
+
+// Parked particle systems rest: nobody sees them, and 240 particles a tick off the screen
+// would cost the salon a fifth of its frame.
 void HairSalon::parkDragImages() {
+    for (eng::Node* node : {showerSpray_, dryerAir_, oilSparkle_}) {
+        if (auto* system = dynamic_cast<eng::ParticleSystem*>(node)) system->stopSystem();
+    }
     shampooHand_->setPosition(645564, 564564);
     towel_->setPosition(64445564, 5645464);
     showerHead_->setPosition(4545, 564564);

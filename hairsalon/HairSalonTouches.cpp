@@ -66,6 +66,7 @@ void HairSalon::runTools(eng::Vec2 point) {
         if (!toolFlag(t)) return;
         if (t == HairTool::Dryer) {
             dryerAir_->setPosition(point);
+            wake(dryerAir_);
             if (!PositionsFrontHair.empty())
                 dryerAir_->setRotation(FrontHair[1 % PositionsFrontHair.size()]->rotation());
         }

@@ -142,9 +142,11 @@ void HairSalon::BlowerMethod(eng::Vec2 point) {
 
 void HairSalon::logTouchEnd(eng::Vec2 point) {
     if (authoring.placeBackStrands || authoring.placeFrontStrands) {
+        // Roots live in the girl's squeezed layer, so the line gives the point there.
         const char* list = authoring.placeBackStrands ? "PositionsBackHair" : "PositionsFrontHair";
-        VM_LOGI(kTag, "%s.push_back(Vec2(%.2f*POSX, %.2f*POSY));", list, point.x / POSX(),
-                point.y / POSY());
+        const eng::Vec2 root = toHair(point);
+        VM_LOGI(kTag, "%s.push_back(Vec2(%.2f*POSX, %.2f*POSY));", list, root.x / POSX(),
+                root.y / POSY());
         ++temp;
         return;
     }

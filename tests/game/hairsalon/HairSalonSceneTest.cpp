@@ -165,8 +165,17 @@ TEST_F(HairSalonSceneTest, AfterAResetNothingIsHeldAndTheSilhouettesShowUnderWha
 TEST_F(HairSalonSceneTest, ATappedToolWobblesWithItsSilhouetteHiddenUntilTheNextReset) {
     HairSalon& s = open();
     seconds(1);
-    // The towel, tapped in its panel slot.
+    // The towel, tapped in its panel slot: lifted by one unit in 0.3 s, then rocking to -10
+    // in a second and to +10 in the next.
     tap({397, 140});
+    seconds(0.15);
+    EXPECT_NEAR(s.tool(2)->positionY(), 140.5f, 0.1f);
+    seconds(0.2);
+    EXPECT_NEAR(s.tool(2)->positionY(), 141, 1e-3f);
+    seconds(0.65);
+    EXPECT_NEAR(s.tool(2)->rotation(), -10, 0.5f);
+    seconds(1.0);
+    EXPECT_NEAR(s.tool(2)->rotation(), 10, 0.5f);
     EXPECT_TRUE(s.toolFlag(HairTool::Towel));
     EXPECT_FALSE(s.toolFlag(HairTool::Shampoo));
     EXPECT_EQ(audio().started().back(), "Tap button.mp3");

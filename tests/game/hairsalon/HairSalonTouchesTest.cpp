@@ -73,9 +73,15 @@ TEST_F(HairSalonTouchesTest, MovesUnderTenUnitsDoNothingNotEvenTheEyes) {
                 1e-3f);
     EXPECT_NEAR(s.face(FacePart::RightEyeball)->positionY(), 558.9f + 0.012f * (finger.y - 512),
                 1e-3f);
-    // Further moves within ten units of the last handled one are ignored too.
+    // Further moves within ten units of the last handled one are ignored too; ten and a
+    // half is enough.
     move(finger + eng::Vec2{0, 9});
     EXPECT_EQ(s.bubbles()->childCount(), 1u);
+    EXPECT_NEAR(s.face(FacePart::LeftEyeball)->positionY(), 559.98f + 0.012f * (finger.y - 512),
+                1e-3f);
+    move(finger + eng::Vec2{0, 10.5f});
+    EXPECT_NEAR(s.face(FacePart::LeftEyeball)->positionY(),
+                559.98f + 0.012f * (finger.y + 10.5f - 512), 1e-3f);
     up(finger);
     EXPECT_TRUE(panelShown());
     EXPECT_FALSE(s.usedTool());
@@ -131,6 +137,37 @@ TEST_F(HairSalonTouchesTest, EveryToolStartsItsOwnSoundOncePerDrag) {
         EXPECT_TRUE(stopped);
         EXPECT_EQ(s.loopingSoundId(), 0u);
     }
+}
+
+TEST_F(HairSalonTouchesTest, AReleasePutsTheDragImagesAway) {
+    HairSalon& s = ready();
+    const eng::Vec2 hair = onSalon(kOnFrontStrand0);
+    const auto away = [](const eng::Node* n) {
+        return n->positionX() > 100000 || n->positionY() > 100000;
+    };
+    down(hair);
+    move(hair + eng::Vec2{20, 0});
+    EXPECT_FALSE(away(s.shampooHand()));
+    up(hair + eng::Vec2{20, 0});
+    EXPECT_EQ(s.shampooHand()->position(), (eng::Vec2{645564, 564564}));
+    EXPECT_GT(s.probe()->positionX(), 100000);
+    tap(s.tool(2)->position());
+    drag(hair, hair + eng::Vec2{20, 0}, 2);
+    EXPECT_TRUE(away(s.towel()));
+    tap(s.tool(3)->position());
+    seconds(0.4);
+    down(hair);
+    move(hair + eng::Vec2{20, 0});
+    EXPECT_FALSE(away(s.showerSpray()));
+    up(hair + eng::Vec2{20, 0});
+    EXPECT_EQ(s.showerSpray()->position(), (eng::Vec2{545, 5645464}));
+    EXPECT_TRUE(away(s.showerHead()));
+    tapRight();
+    down(hair);
+    move(hair + eng::Vec2{20, 0});
+    EXPECT_EQ(s.oilSparkle()->position(), (hair + eng::Vec2{20, 0}));
+    up(hair + eng::Vec2{20, 0});
+    EXPECT_EQ(s.oilSparkle()->position(), (eng::Vec2{4545, 564564}));
 }
 
 TEST_F(HairSalonTouchesTest, ADragThatEndsOnAToolABottleOrAnArrowIsARelease) {

@@ -63,9 +63,27 @@ TEST_F(HairToolsTest, ShampooLathersLeftOfTheBottlesLineEvenOverShavedHair) {
             ASSERT_TRUE(bubble);
             EXPECT_EQ(bubble->position(), at);
             EXPECT_FLOAT_EQ(bubble->scaleX(), 0);
-            seconds(0.7);
-            EXPECT_GT(bubble->scaleX(), 0.6f);
         }
+    }
+}
+
+TEST_F(HairToolsTest, ABubbleSwellsAndShrinksForeverAtItsOwnPace) {
+    HairSalon& s = open();
+    // Its two draws: the slowest swell (0.6 s) and the quickest shrink (0.3 s).
+    engine.random().queue(4294967295u);
+    engine.random().queue(0);
+    s.Shampoo_Method(onSalon(kOnFrontStrand0));
+    const eng::Node* bubble = s.bubbles()->childByTag(5000);
+    ASSERT_TRUE(bubble);
+    const struct {
+        double at;
+        float scale;
+    } samples[] = {{0.3, 0.45f}, {0.6, 0.9f}, {0.75, 0.8f}, {0.9, 0.7f}, {1.2, 0.8f}};
+    double now = 0;
+    for (const auto& sample : samples) {
+        seconds(sample.at - now);
+        now = sample.at;
+        EXPECT_NEAR(bubble->scaleX(), sample.scale, 0.03f) << sample.at;
     }
 }
 
@@ -119,14 +137,25 @@ TEST_F(HairToolsTest, TheShowerWashesBubblesAwayAndDripsOnAThirdOfTheDraws) {
     s.Shampoo_Method(p);
     s.Shampoo_Method(p + eng::Vec2{6, 6});
     ASSERT_EQ(bubbleCount(), 2u);
-    // The draws: the front strand drips (4 % 3 == 1), the back strand does not (5 % 3).
-    for (uint32_t v : {4u, 0u, 0u, 0u, 0u, 5u})
+    // The draws: the front strand drips (4 % 3 == 1) half its picture's height below its
+    // root (2^31 / 2^32), the back strand does not (5 % 3).
+    for (uint32_t v : {4u, 2147483648u, 0u, 0u, 0u, 5u})
         engine.random().queue(v);
+    std::vector<float> before;
+    for (size_t i = 0; i < 210; ++i)
+        before.push_back(s.FrontHair[i]->rotation());
     s.Shower_Method(p + eng::Vec2{120, -11});
     EXPECT_EQ(bubbleCount(), 0u);
     EXPECT_EQ(dropCount(), 1u);
     EXPECT_EQ(s.nextDropTag(), 2001);
-    EXPECT_TRUE(s.drops()->childByTag(2000));
+    const eng::Node* drop = s.drops()->childByTag(2000);
+    ASSERT_TRUE(drop);
+    for (size_t i = 0; i < 210; ++i) {
+        if (s.FrontHair[i]->rotation() == before[i]) continue;
+        const eng::Vec2 expected = onSalon(s.FrontHair[i]->position() - eng::Vec2{0, 270});
+        EXPECT_NEAR(drop->positionX(), expected.x, 1e-3f);
+        EXPECT_NEAR(drop->positionY(), expected.y, 1e-2f);
+    }
     // Tags are never reused: a new bubble after the wash is 5002.
     s.Shampoo_Method(p);
     EXPECT_TRUE(s.bubbles()->childByTag(5002));
@@ -149,6 +178,13 @@ TEST_F(HairToolsTest, HairOilRegrowsATrimmedStrandInTenthsAndStopsAtFullLength) 
         EXPECT_TRUE(strand->isVisible());
     }
     EXPECT_EQ(s.oilSparkle()->position(), root);
+    // A cut strand touched far from its root, and the first back strand at its root.
+    s.FrontHair[0]->setScaleY(0.5f);
+    s.HairOilMethod(onSalon(kOnFrontStrand0));
+    EXPECT_NEAR(s.FrontHair[0]->scaleY(), 0.6f, 1e-4f);
+    s.BackHair[0]->setScaleY(0.5f);
+    s.HairOilMethod(onSalon(s.BackHair[0]->position()));
+    EXPECT_NEAR(s.BackHair[0]->scaleY(), 0.6f, 1e-4f);
     // Strands at their full length are left as they are.
     s.FrontHair[101]->setScaleY(1.0f);
     s.HairOilMethod(onSalon(s.FrontHair[101]->position()));
@@ -198,9 +234,17 @@ TEST_F(HairToolsTest, TheTowelWipesBubblesAndDropsUnderIt) {
 
 TEST_F(HairToolsTest, TheDryersFlutterShowsTheCurlsAndBlowsTheFace) {
     HairSalon& s = open();
+    // Front strand 0 draws the middle pace: each picture for 0.05 + 0.15 × 0.5 s.
+    engine.random().queue(2147483648u);
     s.startDryerFlutter();
     EXPECT_GT(s.BackHair[50]->numberOfRunningActions(), 0u);
-    seconds(0.5);
+    seconds(0.1);
+    EXPECT_EQ(s.FrontHair[0]->fileName(), "Straight_Hair_1.png");
+    seconds(0.1);
+    EXPECT_EQ(s.FrontHair[0]->fileName(), "Straight_Hair_2.png");
+    seconds(0.1);
+    EXPECT_EQ(s.FrontHair[0]->fileName(), "Straight_Hair_1.png");
+    seconds(0.2);
     EXPECT_EQ(s.face(FacePart::Mouth)->fileName().substr(0, 5), "blow_");
     EXPECT_EQ(s.face(FacePart::Eyebrows)->fileName().substr(0, 12), "eyebrow_blow");
     EXPECT_EQ(s.face(FacePart::LeftEyelid)->fileName().substr(0, 10), "eyeani_L_3") << "or 4";
@@ -223,6 +267,7 @@ enum class Cut { Scissors, Trimmer, Razor };
 struct CutCase {
     const char* what;
     Cut tool;
+    size_t strand;
     float length;  // before
     float depth;   // of the touch below the root
     float scaleX, scaleY;
@@ -232,24 +277,29 @@ struct CutCase {
 TEST_F(HairToolsTest, CuttersShortenToTheTouchAndRemoveOrHideWhatTheyCannotShorten) {
     const CutCase cases[] = {
         // Near the root: almost nothing left (floor(10) / 540).
-        {"scissors near the root", Cut::Scissors, 1.0f, 10, 1, 10.0f / 540, true},
-        {"trimmer near the root", Cut::Trimmer, 1.0f, 10, 1, 10.0f / 540, true},
-        {"razor near the root", Cut::Razor, 1.0f, 10, 1, 10.0f / 540, true},
-        {"scissors half way", Cut::Scissors, 1.0f, 270.6f, 1, 0.5f, true},
+        {"scissors near the root", Cut::Scissors, 21, 1.0f, 10, 1, 10.0f / 540, true},
+        {"trimmer near the root", Cut::Trimmer, 21, 1.0f, 10, 1, 10.0f / 540, true},
+        {"razor near the root", Cut::Razor, 21, 1.0f, 10, 1, 10.0f / 540, true},
+        {"scissors half way", Cut::Scissors, 21, 1.0f, 270.6f, 1, 0.5f, true},
         // At the minimum length the scissors leave it, the trimmer removes it, the razor
         // hides it.
-        {"scissors at the minimum", Cut::Scissors, 0.2f, 5, 1, 0.2f, true},
-        {"trimmer at the minimum", Cut::Trimmer, 0.2f, 5, 0.04f, 0.04f, true},
-        {"razor at the minimum", Cut::Razor, 0.2f, 5, 1, 0.2f, false},
-        {"scissors just above the minimum", Cut::Scissors, 0.21f, 5, 1, 5.0f / 540, true},
-        {"scissors on a short strand", Cut::Scissors, 0.1f, 8, 1, 0.1f, true},
-        {"trimmer on a short strand", Cut::Trimmer, 0.1f, 8, 0.04f, 0.04f, true},
-        {"razor on a short strand", Cut::Razor, 0.1f, 8, 1, 0.1f, false},
+        {"scissors at the minimum", Cut::Scissors, 21, 0.2f, 5, 1, 0.2f, true},
+        {"trimmer at the minimum", Cut::Trimmer, 21, 0.2f, 5, 0.04f, 0.04f, true},
+        {"razor at the minimum", Cut::Razor, 21, 0.2f, 5, 1, 0.2f, false},
+        {"scissors just above the minimum", Cut::Scissors, 21, 0.21f, 5, 1, 5.0f / 540, true},
+        {"scissors on a short strand", Cut::Scissors, 21, 0.1f, 8, 1, 0.1f, true},
+        {"trimmer on a short strand", Cut::Trimmer, 21, 0.1f, 8, 0.04f, 0.04f, true},
+        {"razor on a short strand", Cut::Razor, 21, 0.1f, 8, 1, 0.1f, false},
+        {"scissors on the first strand", Cut::Scissors, 0, 1.0f, 10, 1, 10.0f / 540, true},
+        {"trimmer on the last back strand", Cut::Trimmer, 1090, 0.2f, 5, 0.04f, 0.04f, true},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.what);
         HairSalon& s = open();
-        eng::Sprite* strand = s.FrontHair[21];  // the crown
+        seconds(1.5);  // the opening hint's bursts are over
+        // 21 is the crown; 1000 and more are back strands.
+        eng::Sprite* strand =
+            c.strand >= 1000 ? s.BackHair[c.strand - 1000] : s.FrontHair[c.strand];
         hangDown(strand, c.length);
         const eng::Vec2 at = below(strand, c.depth);
         switch (c.tool) {
@@ -267,6 +317,41 @@ TEST_F(HairToolsTest, CuttersShortenToTheTouchAndRemoveOrHideWhatTheyCannotShort
         EXPECT_NEAR(strand->scaleY(), c.scaleY, 1e-3f);
         EXPECT_EQ(strand->isVisible(), c.visible);
         EXPECT_EQ(s.probe()->position(), at);
+        // Removing a strand always drops its piece, drawn as thin as the strand now is.
+        if (c.scaleX < 1) {
+            bool thinPiece = false;
+            for (const auto& child : s.children())
+                thinPiece = thinPiece || (child->position() == at && child->scaleX() < 0.05f);
+            EXPECT_TRUE(thinPiece);
+        }
+    }
+}
+
+// The razor finds a removed strand with a probe three times its size: 24 units around the
+// touch, where the picture test and the root test (8 units) do not reach.
+TEST_F(HairToolsTest, TheRazorLooksForARemovedStrandWithAWiderProbe) {
+    struct Case {
+        Cut tool;
+        float aside;
+        bool hidden;
+    };
+    const Case cases[] = {{Cut::Razor, 20, true},
+                          {Cut::Razor, 28, false},
+                          {Cut::Razor, 0, true},
+                          {Cut::Scissors, 20, false},
+                          {Cut::Trimmer, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aside);
+        HairSalon& s = open();
+        eng::Sprite* strand = s.FrontHair[21];
+        strand->setRotation(180);
+        strand->setScale(0.04f, 0.04f);
+        const eng::Vec2 at = onSalon(strand->position() + eng::Vec2{c.aside, -5});
+        if (c.tool == Cut::Razor) s.RazorMethod(at);
+        if (c.tool == Cut::Scissors) s.SccisorMethod(at);
+        if (c.tool == Cut::Trimmer) s.TrimmerMethod(at);
+        EXPECT_EQ(strand->isVisible(), !c.hidden);
+        EXPECT_FLOAT_EQ(strand->scaleY(), 0.04f);
     }
 }
 
@@ -289,12 +374,16 @@ TEST_F(HairToolsTest, AFallingPieceTakesTheCutOffEndAndGoesAwayInHalfASecond) {
     EXPECT_FLOAT_EQ(piece->scaleY(), 0.75f);
     EXPECT_EQ(piece->color(), (eng::Color3{10, 200, 30}));
     EXPECT_EQ(piece->zOrder(), strand->zOrder());
+    seconds(0.25);  // half way down its 100-unit fall, half faded
+    EXPECT_NEAR(piece->positionX(), 300, 1e-3f);
+    EXPECT_NEAR(piece->positionY(), 350, 2.0f);
+    EXPECT_NEAR(piece->opacity(), 128, 8);
     // The trimmer's piece of a removed strand is drawn upside down.
     strand->setScale(0.04f, 0.04f);
     s.ParticleGenerator(strand, {320, 400}, 0.5f);
-    seconds(0.3);
+    seconds(0.1);
     EXPECT_EQ(s.childCount(), before + 2);
-    seconds(0.3);
+    seconds(0.5);
     EXPECT_EQ(s.childCount(), before);
 }
 
@@ -376,6 +465,12 @@ TEST_F(HairToolsTest, StylingSwapsThePictureAndCodeAndKeepsTheRest) {
         EXPECT_FLOAT_EQ(strand->rotation(), rotation);
         EXPECT_FLOAT_EQ(strand->scaleY(), length);
         EXPECT_EQ(strand->color(), (eng::Color3{1, 2, 3}));
+        // The front strands are styled as well.
+        if (c.code == 1) s.StraightMethod(onSalon(kOnFrontStrand0));
+        if (c.code == 2) s.CurlMethod(onSalon(kOnFrontStrand0));
+        if (c.code == 3) s.SoftCurlMethod(onSalon(kOnFrontStrand0));
+        EXPECT_EQ(s.FrontHair[0]->fileName(), c.picture);
+        EXPECT_EQ(s.isFrontHairStraight[0], c.code);
     }
 }
 

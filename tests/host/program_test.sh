@@ -103,6 +103,16 @@ printf 'tap.mp3\n' >"$work/list.txt"
 run --assets "$work/assets" --check-assets "$work/list.txt"
 expect_rc 0 "an asset check with nothing missing"
 
+# Without a list the check reads the manifest found first among the asset folders.
+printf '# a manifest\nname\tkind\tsource\ntap.mp3\tsound\tassets\ngone.png\timage\tdrawn\n'\
+'Image_Save.png\timage\twritten at run time\n' >"$work/assets/manifest.tsv"
+run --assets "$work/assets" --data-dir "$work/data" --check-assets
+expect_rc 1 "a manifest check with a picture missing"
+expect_in out "gone.png" "the missing picture of the manifest is reported"
+expect_in err "checking the assets listed in $work/assets/manifest.tsv" "the manifest checked"
+expect_in err "1 of 2 assets missing or broken" "the written file is not counted"
+grep -q "tap.mp3\|Image_Save" "$work/out" && fail "found or written assets were reported"
+
 # The game itself: the launch brings up the splash screen with its picture.
 printf 'wait 0.3\nexpect scene SplashScreen\nexpect shown Splash_ipad_Potrait@Normal.png\n' >"$work/game.vms"
 "$program" --headless --script "$work/game.vms" --data-dir "$work/game-data" >"$work/out" 2>"$work/err"

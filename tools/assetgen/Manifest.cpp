@@ -229,14 +229,12 @@ std::string withDrawnRows(std::string_view text, const std::vector<Job>& drawn) 
     for (const auto& name : names)
         block += name + "\timage\t" + std::string(kDrawn) + "\n";
 
+    // The header's third cell is "source", so it never reads as a drawn row.
     std::string out;
-    bool header = false, placed = false;
+    bool placed = false;
     for (const std::string_view line : splitLines(text)) {
         if (!skipped(line)) {
-            if (!header) {
-                header = isHeader(line);
-            } else if (const auto cells = splitTabs(line);
-                       cells.size() >= 3 && cells[2] == kDrawn) {
+            if (const auto cells = splitTabs(line); cells.size() >= 3 && cells[2] == kDrawn) {
                 if (!placed) out += block;
                 placed = true;
                 continue;

@@ -47,6 +47,24 @@ TEST(AssetListTest, ManifestAfterCommentsIsATableWhoseSourceMarksTheFilesTheGame
     EXPECT_EQ(entries[1].kind, "font");
 }
 
+TEST(AssetListTest, EdgesOfTheListShape) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {
+             Case{"", {}},
+             Case{"\n# only comments\n\n#\tand a tab\n", {}},
+             Case{"# a table with no name column: the first one names\n"
+                  "file\tkind\nbg.png\timage\nfonts.map\tfont map\n",
+                  {"bg.png", "fonts.map"}},
+             Case{"name\tkind\tsource\n", {}},
+             Case{"-\n \t \n", {}},
+         }) {
+        EXPECT_EQ(names(readAssetList(c.text, {})), c.names) << c.text;
+    }
+}
+
 TEST(AssetListTest, TableTakesTheNameColumnAndSkipsRowsWrittenAtRunTime) {
     const auto entries = readAssetList(
         "kind\tname\trole\n"

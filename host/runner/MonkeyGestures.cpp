@@ -106,7 +106,15 @@ class Maker {
         return {static_cast<float>(r_.between(0, w - 1)), static_cast<float>(r_.between(0, h - 1))};
     }
 
-    eng::Vec2 target() { return c_.targets[r_.below(c_.targets.size())]; }
+    // A kind of thing first, then one of its kind.
+    eng::Vec2 target() {
+        const auto& groups = c_.targetGroups;
+        if (groups.empty() || groups.front() != 0 || groups.back() >= c_.targets.size())
+            return c_.targets[r_.below(c_.targets.size())];
+        const size_t g = r_.below(groups.size());
+        const size_t end = g + 1 < groups.size() ? groups[g + 1] : c_.targets.size();
+        return c_.targets[groups[g] + r_.below(end - groups[g])];
+    }
 
     // Half the time a node's centre, so buttons and tools are hit as often as empty space.
     eng::Vec2 aimed() { return !c_.targets.empty() && r_.chance(0.5) ? target() : anywhere(); }

@@ -465,11 +465,12 @@ void SpaView::moveSteamer(eng::Vec2 at) {
     schedule("SteamerMeth", 0.8f, [this](float) { SteamerMeth(); });
 }
 
+// The steamer's box is taken for every spot: once it finishes mid-pass it is parked, and
+// the spots after it no longer count.
 void SpaView::SteamerMeth() {
-    const eng::Rect steaming = steamer_->boundingBox();
     for (int i = 0; i < spa::kRubSpots; ++i) {
         const size_t k = static_cast<size_t>(i);
-        if (steamSpots_[k] || !spa::rubSpot(i).intersectsRect(steaming)) continue;
+        if (steamSpots_[k] || !spa::rubSpot(i).intersectsRect(steamer_->boundingBox())) continue;
         steamSpots_[k] = true;
         steamCount_ += 1;
         if (steamCount_ > kSteamDone) finishSteamer();

@@ -172,7 +172,11 @@ TEST_F(SpaBuildTest, ToolImagesStandOnTheirPagesBelowThePanelDrop) {
 }
 
 TEST_F(SpaBuildTest, TheWholeActivityIsSqueezedIntoTheFrame) {
+    flgLips_type = 5;
+    preValue12[3] = 2;
     SpaView& s = open();
+    EXPECT_EQ(flgLips_type, 0) << "the spa starts the makeup look afresh";
+    EXPECT_EQ(preValue12[3], 0);
     EXPECT_FLOAT_EQ(s.scaleY(), 0.7f);
     EXPECT_FLOAT_EQ(s.positionY(), -70.0f);
     EXPECT_FLOAT_EQ(s.background()->scaleY(), 1.5f);
@@ -181,6 +185,11 @@ TEST_F(SpaBuildTest, TheWholeActivityIsSqueezedIntoTheFrame) {
     const eng::Vec2 p = s.convertToWorldSpace({100, 800});
     EXPECT_NEAR(p.x, 100, 1e-3);
     EXPECT_NEAR(p.y, 512 + 0.7 * (800 - 512) - 70, 1e-3);
+    // The settings panel on top, raised and stretched as every activity's.
+    ASSERT_TRUE(s.settingPanal());
+    EXPECT_EQ(s.settingPanal()->zOrder(), SpaView::kPanelZ);
+    EXPECT_FLOAT_EQ(s.settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(s.settingPanal()->scaleY(), 1.1f);
     EXPECT_EQ(whichLevel, 2);
     EXPECT_EQ(host.argsOf("sendScreen").back(), std::vector<std::string>{"velvetmirror_SpaView"});
 }

@@ -67,7 +67,7 @@ void SpaView::pickUpRemover(eng::Vec2 at) {
     takeTool(PimpleRemover, removerImage_);
     remover_->setPosition(at + eng::Vec2{0, 80});
     removerTip_->setPosition(at + eng::Vec2{20, 180});
-    remover_->setVisible(true);
+    reveal(remover_);
     for (size_t k = 0; k < pimples_.size(); ++k)
         pimpleHints_[k]->RoundHint(pimples_[k]->position(), kHintDelay);
 }
@@ -109,7 +109,7 @@ void SpaView::pickUpTweezers(eng::Vec2 at) {
     takeTool(Tweezers, tweezerImage_);
     tweezers_->setPosition(at + offset(-100, 70));
     towelDummy_->setPosition(at + offset(-165, 135));
-    tweezers_->setVisible(true);
+    reveal(tweezers_);
     for (int side : {kLeft, kRight}) {
         if (!hairsDone(side))
             eyebrowHint(side)->RoundHint(design(spa::kEyebrowHints[static_cast<size_t>(side)]),
@@ -178,7 +178,7 @@ bool SpaView::pickUpSlice(eng::Vec2 at, eng::Vec2 onStrip) {
     stopDrops();
     towelImage(5)->setOpacity(150);
     slice_->setPosition(at);
-    slice_->setVisible(true);
+    reveal(slice_);
     for (int side : {kLeft, kRight})
         cucumberRing(side)->setVisible(!cucumberPlaced(side));
     if (cucumberPlaced(kLeft) || cucumberPlaced(kRight)) cucumberImages_[1]->setVisible(false);
@@ -241,7 +241,7 @@ void SpaView::putBackSlice() {
 void SpaView::pickUpDotCleaner(eng::Vec2 at) {
     takeTool(DotCleaner, dotImages_[1]);
     dotCleaner_->setPosition(at + offset(0, 60));
-    dotCleaner_->setVisible(true);
+    reveal(dotCleaner_);
     for (int side : {kLeft, kRight}) {
         if (!dotsDone(side) && !step(17))
             dotHint(side)->RoundHint(design(spa::kDotHints[static_cast<size_t>(side)]), kHintDelay);
@@ -323,7 +323,7 @@ void SpaView::pickUpPowder(Tool t, eng::Vec2 at) {
     takeTool(t, t == Powder1 ? powder1Images_[1] : powder2Images_[1]);
     eng::Sprite* puff = t == Powder1 ? powder1_ : powder2_;
     puff->setPosition(at + offset(p.inHand.x, p.inHand.y));
-    puff->setVisible(true);
+    reveal(puff);
 }
 
 void SpaView::movePowder(Tool t, eng::Vec2 at) {

@@ -34,7 +34,7 @@ void SpaView::Set_MoveableItems() {
     using namespace spa;
     const float vs = ViewScale();
 
-    shower_ = addInHand("ph2_face_hower.png", kInHandZ);
+    shower_ = addInHand("ph2_face_hower.png", kInHandZ, true);
     showerDummy_ = addInHand("DummyForShower.png", 0);
     showerDummy_->setAnchorPoint({0.5f, 0.8f});
     showerDummy_->setRotation(45);
@@ -45,20 +45,20 @@ void SpaView::Set_MoveableItems() {
     }
     towelDummy_ = addInHand("DummyMove.png", kTowelDummyZ);
     towelDummy_->setScale(vs * 1.2f);
-    towel_ = addInHand("SpaV_Tool_Towel_on_Use.png", kInHandZ);
-    soap_ = addInHand("SpaV_Tool1_Soap2.png", kInHandZ);
+    towel_ = addInHand("SpaV_Tool_Towel_on_Use.png", kInHandZ, true);
+    soap_ = addInHand("SpaV_Tool1_Soap2.png", kInHandZ, true);
     bubbles_ =
         addParticles(smallPhone() ? "bubbleParticle_I5.plist" : "bubbleParticle.plist", kEffectZ);
-    brush_ = addInHand("SpaV_Move_Brush1_in_Use.png", kInHandZ);
-    steamer_ = addInHand("SpaV_Steamer_use.png", kInHandZ);
+    brush_ = addInHand("SpaV_Move_Brush1_in_Use.png", kInHandZ, true);
+    steamer_ = addInHand("SpaV_Steamer_use.png", kInHandZ, true);
     steam_ = addParticles(smallPhone() ? "SteamI5.plist" : "steamSp.plist", kEffectZ, true);
 
-    remover_ = addInHand("SpaV_Pimple_Remover.png", kInHandZ);
+    remover_ = addInHand("SpaV_Pimple_Remover.png", kInHandZ, true);
     removerTip_ = addInHand("hint-circle.png", kBehindEverythingZ);
     removerTip_->setScale(vs * 0.1f);
     removerTip_->setVisible(true);
-    tweezers_ = addInHand("SpaV_TweezerUse_Open.png", kInHandZ);
-    slice_ = addInHand("SpaV_Cucumber_L.png", kSliceZ);
+    tweezers_ = addInHand("SpaV_TweezerUse_Open.png", kInHandZ, true);
+    slice_ = addInHand("SpaV_Cucumber_L.png", kSliceZ, true);
     for (size_t side = 0; side < 2; ++side) {
         eng::Sprite* ring = addInHand("Round_indication.png", kInHandZ);
         ring->setPosition(design(kCucumberRings[side]));
@@ -74,7 +74,7 @@ void SpaView::Set_MoveableItems() {
         character_->addChild(cucumber, kFaceCucumberZ);
         faceCucumbers_[side] = cucumber.get();
     }
-    dotCleaner_ = addInHand("SpaV_DotCleaner_Use.png", kInHandZ);
+    dotCleaner_ = addInHand("SpaV_DotCleaner_Use.png", kInHandZ, true);
     for (size_t side = 0; side < 2; ++side) {
         eng::Sprite* target = addInHand("SpaV_Cucumber_L.png", kBehindEverythingZ);
         target->setPosition(design(kDotTargets[side]));
@@ -82,8 +82,8 @@ void SpaView::Set_MoveableItems() {
         target->setVisible(true);
         dotTargets_[side] = target;
     }
-    powder1_ = addInHand("SpaV_PowderUse.png", kInHandZ);
-    powder2_ = addInHand("SpaV_Powder1Use.png", kInHandZ);
+    powder1_ = addInHand("SpaV_PowderUse.png", kInHandZ, true);
+    powder2_ = addInHand("SpaV_Powder1Use.png", kInHandZ, true);
     sparkle_ = addParticles(smallPhone() ? "hairoilparticle1_I5.plist" : "hairoilparticle1.plist",
                             kSparkleZ, true);
 

@@ -166,7 +166,7 @@ void SpaView::resetMeth() {
                                          : nullptr;
     if (mask) {
         setRenderTexture();
-        mask->setVisible(true);
+        reveal(mask);
     }
     hint_->HideHint();
     if (toolPage_ == 0 && !step(1)) StartingIndication();

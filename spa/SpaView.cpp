@@ -134,16 +134,24 @@ void SpaView::addFace() {
             addFacePart({("SpaV_EyeBrow_Right" + n + ".png").c_str(), kRightHairPlaces[i], 0});
     }
     soapFoam_ = addFacePart(kSoapFoam);
-    greenMask_ = addFacePart(kGreenMask);
-    greenMask_->setVisible(false);
-    creamMask_ = addFacePart(kCreamMask);
-    creamMask_->setVisible(false);
+    // The hidden masks get their pictures on their pages.
+    for (eng::Sprite** mask : {&greenMask_, &creamMask_}) {
+        const FacePart& part = mask == &greenMask_ ? kGreenMask : kCreamMask;
+        auto sprite = eng::Sprite::create();
+        sprite->setName(part.file);
+        sprite->setPosition(design(part.at));
+        sprite->setScale(ViewScale());
+        sprite->setVisible(false);
+        character_->addChild(sprite, part.z);
+        *mask = sprite.get();
+    }
     closedEyes_ = addFacePart(kClosedEyes);
     closedEyes_->setOpacity(0);
 }
 
-eng::Sprite* SpaView::addInHand(const char* file, int z) {
-    auto sprite = eng::Sprite::create(file);
+eng::Sprite* SpaView::addInHand(const char* file, int z, bool lazy) {
+    eng::Ptr<eng::Sprite> sprite = lazy ? eng::Sprite::create() : eng::Sprite::create(file);
+    sprite->setName(file);
     sprite->setScale(ViewScale());
     sprite->setPosition(spa::kParked);
     sprite->setVisible(false);
@@ -164,6 +172,11 @@ eng::ParticleSystem* SpaView::addParticles(const char* file, int z, bool emittin
     system->setPosition(spa::kParked);
     addChild(system, z);
     return system.get();
+}
+
+void SpaView::reveal(eng::Sprite* sprite) {
+    if (!sprite->texture()) sprite->setTexture(sprite->name());
+    sprite->setVisible(true);
 }
 
 void SpaView::park(eng::Node* node) {

@@ -195,7 +195,10 @@ class SpaView : public eng::Layer {
     eng::Sprite* addFacePart(const spa::FacePart& part);
     eng::Sprite* addToolImage(const char* file, int page, eng::Vec2 at, uint8_t opacity,
                               bool dropped = true, int z = 0);
-    eng::Sprite* addInHand(const char* file, int z);
+    // A sprite that follows the finger, hidden and parked. A `lazy` one gets its picture
+    // the first time it is shown (reveal): a cold build then decodes only what is on view.
+    eng::Sprite* addInHand(const char* file, int z, bool lazy = false);
+    static void reveal(eng::Sprite* sprite);
     // An emitter parked far away; `emitting` false starts it stopped.
     eng::ParticleSystem* addParticles(const char* file, int z, bool emitting = false);
 

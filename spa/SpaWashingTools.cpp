@@ -94,7 +94,7 @@ void SpaView::pickUpRubbing(Tool t, eng::Vec2 at) {
     takeTool(t, rubbingImageOf(t));
     stopEyeBlink();
     eng::Sprite* mask = maskOf(t);
-    mask->setVisible(true);
+    reveal(mask);
     // A finished rubbing (or a washed mask) starts over under the bare face; a half-done one
     // keeps what was revealed.
     if (mask->opacity() != 255) {
@@ -106,7 +106,7 @@ void SpaView::pickUpRubbing(Tool t, eng::Vec2 at) {
     if (eng::Sprite* towel = towelImage(toolPage_)) towel->setOpacity(150);
     if (t == Soap) {
         soap_->setPosition(at + offset(0, 60));
-        soap_->setVisible(true);
+        reveal(soap_);
         bubbles_->setPosition(soap_->position());
         bubbles_->resetSystem();
         hint_->HideHint();
@@ -114,7 +114,7 @@ void SpaView::pickUpRubbing(Tool t, eng::Vec2 at) {
         brush_->setTexture(t == GreenMask ? "SpaV_Move_Brush1_in_Use.png"
                                           : "SpaV_Move_Brush2_in_Use.png");
         brush_->setPosition(at + offset(-20, 50));
-        brush_->setVisible(true);
+        reveal(brush_);
     }
 }
 
@@ -207,7 +207,7 @@ void SpaView::pickUpShower(eng::Vec2 at) {
     takeTool(Shower, showerImage(toolPage_));
     stopEyeBlink();
     shower_->setPosition(at + offset(20, -600));
-    shower_->setVisible(true);
+    reveal(shower_);
     reorderChild(shower_, kInHandZ);
     spray_->resetSystem();
     reorderChild(spray_, kInHandZ);
@@ -370,7 +370,7 @@ void SpaView::pickUpTowel(eng::Vec2 at) {
     takeTool(Towel, towelImage(toolPage_));
     stopEyeBlink();
     towel_->setPosition(at + offset(0, 50));
-    towel_->setVisible(true);
+    reveal(towel_);
     towelDummy_->setPosition(at + offset(0, 160));
     if (toolPage_ == 0) hint_->HideHint();
 }
@@ -450,7 +450,7 @@ void SpaView::pickUpSteamer(eng::Vec2 at) {
     takeTool(Steamer, steamerImage_);
     stopEyeBlink();
     steamer_->setPosition(at + offset(0, 100));
-    steamer_->setVisible(true);
+    reveal(steamer_);
     steam_->resetSystem();
     steam_->setPosition(at + offset(0, 160));
     steamSpots_.fill(false);

@@ -82,7 +82,8 @@ TEST_F(SpaBuildTest, TheFaceIsBuiltInItsOrderWithTheCanvasOverTheMasks) {
             continue;
         const FaceRow& row = expected[i++];
         SCOPED_TRACE(row.file);
-        EXPECT_EQ(sprite->fileName(), row.file);
+        // The hidden masks get their pictures when their pages show them.
+        EXPECT_EQ(row.shown ? sprite->fileName() : std::string_view(sprite->name()), row.file);
         EXPECT_EQ(sprite->position(), (eng::Vec2{row.x, row.y}));
         EXPECT_EQ(sprite->zOrder(), row.z);
         EXPECT_EQ(sprite->isVisible(), row.shown);
@@ -245,6 +246,7 @@ TEST_F(SpaBuildTest, APageChangeTakesTheDropsAwayAndDimsTheTowels) {
         EXPECT_EQ(s.towelImage(page)->opacity(), 150) << page;
     // Page 1 shows its green mask under a fresh copy of the face.
     EXPECT_TRUE(s.greenMask()->isVisible());
+    EXPECT_EQ(s.greenMask()->fileName(), "SpaView_GreenMask.png");
     EXPECT_FALSE(s.soapFoam()->isVisible());
     EXPECT_FALSE(s.canvasNeedsFill());
     tapOn(s.nextButton());  // still locked

@@ -220,6 +220,9 @@ TEST_F(SpaDetailToolsTest, TheDotCleanerTakesOneAndAQuarterSecondsASide) {
     EXPECT_EQ(s.dots(SpaView::kRight)->opacity(), 255);
     seconds(0.12);
     EXPECT_EQ(bursts(), 1u);
+    // Away from both targets nothing is cleaned.
+    holdAt({380, 800}, 0.6);
+    EXPECT_EQ(s.dots(SpaView::kRight)->opacity(), 255);
     holdAt(right, 1.0);
     EXPECT_EQ(s.dots(SpaView::kRight)->opacity(), 55) << "the check kept running";
     EXPECT_TRUE(s.inHand(SpaView::DotCleaner));
@@ -253,6 +256,8 @@ TEST_F(SpaDetailToolsTest, APowderStrokeKeepsItsSpotsAndALaterStrokeFinishesTheP
     for (int i = 0; i < spa::kPowderSpots; ++i) {
         if (i != 6) moveTo(over(i));
     }
+    // The sparkle is 40 left of and 150 above the finger where a spot was met.
+    EXPECT_EQ(s.powderSparkle()->position(), (over(9) + eng::Vec2{-40, 150}));
     for (int i = 0; i < spa::kPowderSpots; ++i)
         EXPECT_EQ(s.powderSpotDone(i), i != 6) << i;
     EXPECT_GE(started("brush.mp3"), 1u);

@@ -148,26 +148,27 @@ TEST_F(RenderTextureTest, GatheredDrawsLandAtEndInTheOrderTheyCame) {
     drawAll(*one, false);
     drawAll(*gathered, true);
     EXPECT_TRUE(gathered->isGathering());
-    EXPECT_EQ(gathered->image().pixel(3, 3)[2], 255) << "nothing is drawn before end";
+    const Image pending = gathered->image();
+    EXPECT_EQ(pending.pixel(3, 3)[2], 255) << "nothing is drawn before end";
     gathered->end();
     EXPECT_FALSE(gathered->isGathering());
-    EXPECT_EQ(gathered->image().rgba, one->image().rgba);
+    const Image image = gathered->image();
+    EXPECT_EQ(image.rgba, one->image().rgba);
     // Rows count from the top: pixel (3, 4) of the points is row 3.
-    const uint8_t* erased = gathered->image().pixel(3, 3);
-    EXPECT_EQ(erased[3], 0) << "the eraser drawn after the red took it away";
-    const uint8_t* redEdge = gathered->image().pixel(2, 2);
-    EXPECT_EQ(redEdge[0], 255);
-    EXPECT_EQ(redEdge[3], 255);
-    EXPECT_EQ(gathered->image().pixel(0, 7)[3], 0) << "the second stamp erased the clear colour";
-    EXPECT_EQ(gathered->image().pixel(7, 0)[2], 255);
+    EXPECT_EQ(image.pixel(3, 3)[3], 0) << "the eraser drawn after the red took it away";
+    EXPECT_EQ(image.pixel(2, 2)[0], 255);
+    EXPECT_EQ(image.pixel(2, 2)[3], 255);
+    EXPECT_EQ(image.pixel(0, 7)[3], 0) << "the second stamp erased the clear colour";
+    EXPECT_EQ(image.pixel(7, 0)[2], 255);
 
     // A clear while gathering draws what came before it first, so the clear wins.
     gathered->begin();
     gathered->drawNode(*red);
     gathered->clear({0, 255, 0, 255});
     gathered->end();
-    EXPECT_EQ(gathered->image().pixel(3, 3)[1], 255);
-    EXPECT_EQ(gathered->image().pixel(3, 3)[0], 0);
+    const Image cleared = gathered->image();
+    EXPECT_EQ(cleared.pixel(3, 3)[1], 255);
+    EXPECT_EQ(cleared.pixel(3, 3)[0], 0);
 }
 
 TEST_F(RenderTextureTest, FrameShowsTheSceneAndTheFadeOverlay) {

@@ -314,6 +314,7 @@ TEST_F(SpaWashingToolsTest, TheFinishWaitsForTheEndOfTheTouchThatSetTheLastStep)
     EXPECT_EQ(started("particle 2.mp3"), 0u);
     up({100, 100});
     EXPECT_TRUE(s.isFinished());
+    EXPECT_EQ(s.completionEffects()->burstPoint(), (eng::Vec2{384, 512})) << "the screen centre";
     seconds(0.12);
     EXPECT_EQ(started("particle 2.mp3"), 1u);
     EXPECT_TRUE(s.completionEffects()->phaseFlag());
@@ -356,6 +357,33 @@ TEST_F(SpaWashingToolsTest, TheSteamerLeavesDropsForTheTowelOfItsPage) {
     up({300, 500});
     downOn(s.towelImage(2));
     EXPECT_TRUE(s.inHand(SpaView::Towel));
+}
+
+TEST_F(SpaWashingToolsTest, LiftingTheFingerStopsTheWorkingSoundAndOpensTheGate) {
+    SpaView& s = openReady();
+    downOn(s.soapImage(1));
+    stroke({300, 300}, {460, 420}, 10);
+    ASSERT_TRUE(s.soundGateClosed());
+    const unsigned rub = lastId("soap rub.mp3");
+    EXPECT_FALSE(stopped(rub));
+    up({460, 420});
+    EXPECT_TRUE(stopped(rub));
+    EXPECT_FALSE(s.soundGateClosed());
+}
+
+TEST_F(SpaWashingToolsTest, AFingerNoLongerHeardPutsItsToolBackOnTheNextTick) {
+    SpaView& s = openReady();
+    downOn(s.soapImage(1));
+    stroke({300, 300}, {460, 420}, 10);
+    ASSERT_TRUE(s.inHand(SpaView::Soap));
+    ASSERT_TRUE(s.soundGateClosed());
+    s.setTouchEnabled(false);
+    ticks(1);
+    EXPECT_FALSE(s.inHand(SpaView::Soap));
+    EXPECT_FALSE(s.inHandSoap()->isVisible());
+    EXPECT_EQ(s.soapImage(3)->opacity(), 255);
+    EXPECT_FALSE(s.soundGateClosed());
+    EXPECT_TRUE(stopped(lastId("soap rub.mp3")));
 }
 
 }  // namespace

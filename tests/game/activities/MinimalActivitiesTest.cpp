@@ -7,7 +7,6 @@
 #include "dressup/Dressup.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
-#include "spa/SpaView.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
 
@@ -26,8 +25,6 @@ struct Activity {
 };
 
 const Activity kActivities[] = {
-    {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
-     SpaView::kPanelZ},
     {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
      makeup::kPanelZ},
 };
@@ -83,15 +80,15 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
     }
 }
 
-TEST_F(MinimalActivitiesTest, TheSpaSqueezesItsWholeLayer) {
-    runFirstScreen(Screen::Spa);
-    auto* spa = screen<SpaView>();
-    ASSERT_TRUE(spa);
-    EXPECT_FLOAT_EQ(spa->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(spa->positionY(), -70.0f);
-    EXPECT_FLOAT_EQ(spa->background()->scaleY(), 1.5f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->positionY(), 250.0f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->scaleY(), 1.1f);
+TEST_F(MinimalActivitiesTest, TheMakeupTableSqueezesItsWholeLayer) {
+    runFirstScreen(Screen::Makeup);
+    auto* table = screen<makeup>();
+    ASSERT_TRUE(table);
+    EXPECT_FLOAT_EQ(table->scaleY(), 0.7f);
+    EXPECT_FLOAT_EQ(table->positionY(), -70.0f);
+    EXPECT_FLOAT_EQ(table->background()->scaleY(), 1.5f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->scaleY(), 1.1f);
 }
 
 TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {

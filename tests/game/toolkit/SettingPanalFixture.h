@@ -14,6 +14,7 @@
 #include "shell/GameState.h"
 #include "tests/game/hairsalon/HairSalonPictures.h"
 #include "tests/game/menus/MenuFixture.h"
+#include "tests/game/spa/SpaPictureSizes.h"
 #include "toolkit/SettingPanal.h"
 #include "toolkit/SettingPanalHost.h"
 
@@ -77,6 +78,7 @@ class SettingPanalFixture : public MenuFixture {
     SettingPanalFixture() {
         sizes["marker.png"] = {100, 100};
         addHairSalonPictures(sizes);
+        addSpaPictureSizes(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));
             if (it == sizes.end()) return nullptr;

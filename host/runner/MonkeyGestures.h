@@ -38,8 +38,19 @@ struct GestureContext {
 };
 
 // The kinds of gesture, for the mix and for messages.
-enum class GestureKind { Tap, Drag, MultiTouch, CrossScreen, Back, Wait, Host, StrayTouch, Away };
-inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Away) + 1;
+enum class GestureKind {
+    Tap,
+    Drag,
+    MultiTouch,
+    CrossScreen,
+    Back,
+    Wait,
+    Host,
+    StrayTouch,
+    Away,
+    Scrub
+};
+inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Scrub) + 1;
 const char* gestureName(GestureKind kind);
 
 struct Gesture {

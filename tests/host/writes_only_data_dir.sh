@@ -7,7 +7,8 @@
 #   writes_only_data_dir.sh PROGRAM SOURCE_DIR BUILD_ASSET_DIR SCRIPT
 # As root the read-only folders are bind mounts in a mount namespace of the test's own (as
 # root, chmod does not stop writes); elsewhere, or where mounts are refused, the trees are
-# still compared and the missing read-only mounts are said plainly.
+# still compared and the missing read-only mounts are said plainly. Where the mounts work, a
+# last monkey run plays on with the writable folder itself read-only.
 set -euo pipefail
 program=$(readlink -f "$1")
 src=$(readlink -f "$2")
@@ -51,6 +52,13 @@ play() {
         HOME="$WORK/home" XDG_DATA_HOME= "$PROGRAM" --headless --seed 5 --monkey "$EVENTS" \
             --data-dir "$WORK/data" --log "$WORK/monkey.log" \
             >"$WORK/monkey.out" 2>"$WORK/monkey.err"
+        if [ "$RO" = 1 ]; then
+            # The writable folder itself refusing writes: every save fails, play goes on.
+            mount --bind -o ro "$WORK/data" "$WORK/data"
+            HOME="$WORK/home" XDG_DATA_HOME= "$PROGRAM" --headless --seed 9 --monkey 5000 \
+                --data-dir "$WORK/data" --log "$WORK/refused.log" \
+                >"$WORK/refused.out" 2>"$WORK/refused.err"
+        fi
     '
     if [ "$ro" = 1 ]; then
         RO=1 SRC=$src ASSETS=$built_assets WORK=$work PROGRAM=$program SCRIPT=$script \
@@ -98,4 +106,8 @@ done
 [ -f "$work/data/Image_Save.png" ] || { echo "FAIL: the share wrote no picture" >&2; status=1; }
 [ "$status" = 0 ] && echo "PASS: nothing written outside the writable folder ($(ls -A "$work/data" | tr '\n' ' '))"
 cat "$work/monkey.out"
+if [ -f "$work/refused.out" ]; then
+    echo "with the writable folder read-only: $(grep -c 'Read-only file system' "$work/refused.log" || true) refused saves logged"
+    cat "$work/refused.out"
+fi
 exit "$status"

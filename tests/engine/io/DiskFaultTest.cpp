@@ -225,6 +225,24 @@ TEST_F(DiskFaultTest, TheNthCallFailsAndTheOnesBeforeItGoThrough) {
     EXPECT_EQ(posix::faultCallsSeen(FileCall::Rename), 4);
 }
 
+// A full disk stays full: a sticky fault lets the calls before the nth through, then fails
+// that one and every later one.
+TEST_F(DiskFaultTest, AStickyFaultFailsFromTheNthCallOn) {
+    const std::string file = path("settings.txt");
+    posix::ScopedFileFault disk({FileCall::Sync, 2, ENOSPC, 0, true});
+    auto save = [&](int v) {
+        test::LogCapture quiet;
+        SettingsStore store(file);
+        store.setInt("v", v);
+        return store.flush();
+    };
+    EXPECT_TRUE(save(1));
+    EXPECT_FALSE(save(2));
+    EXPECT_FALSE(save(3));
+    EXPECT_EQ(SettingsStore(file).getInt("v"), 1);
+    EXPECT_EQ(posix::faultCallsSeen(FileCall::Sync), 3);
+}
+
 // A real disk that fills up: a tmpfs of 64 KiB with all but a few KiB taken by another file.
 // The new file cannot fit, and the write fails part way through it.
 TEST_F(DiskFaultTest, ATmpfsThatFillsUpPartWayKeepsTheEarlierFile) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/io/FileFaults.h"
+#include "engine/io/PosixFile.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngCodec.h"
@@ -223,6 +224,29 @@ TEST_F(DiskFaultTest, TheNthCallFailsAndTheOnesBeforeItGoThrough) {
     EXPECT_EQ(loadPngFile(file)->rgba, noisePicture(4, 4, 2).rgba);
     EXPECT_TRUE(savePngFile(noisePicture(4, 4, 4), file)) << "not sticky: only the third";
     EXPECT_EQ(posix::faultCallsSeen(FileCall::Rename), 4);
+}
+
+// A short write stores what the disk took, as a nearly full disk does, before the next write
+// fails; the writers above then remove that part-written file.
+TEST_F(DiskFaultTest, AShortWriteStoresItsPartBeforeTheDiskIsFull) {
+    const std::string file = path("part");
+    posix::ScopedFileFault disk({FileCall::Write, 1, ENOSPC, 7, true});
+    EXPECT_EQ(posix::writeAndSync(file, "0123456789abcdef"), ENOSPC);
+    EXPECT_EQ(posix::faultCallsSeen(FileCall::Write), 2) << "the short write, then the full one";
+    const std::vector<uint8_t> kept = readBytes(file);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "0123456");
+}
+
+// Reading refuses a file longer than its limit without reading it, and takes one that is
+// exactly as long.
+TEST_F(DiskFaultTest, ReadingStopsAtTheLimit) {
+    const std::string file = path("ten");
+    std::ofstream(file) << "0123456789";
+    int error = 0;
+    EXPECT_EQ(posix::readAll(file, &error, 10).value_or(std::vector<uint8_t>{}).size(), 10u);
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(posix::readAll(file, &error, 9));
+    EXPECT_EQ(error, EFBIG);
 }
 
 // A full disk stays full: a sticky fault lets the calls before the nth through, then fails

@@ -60,7 +60,10 @@ TEST_F(TextureCacheTest, AGoodPictureLoadsOnceAndIsKept) {
     fs::remove(fs::path(folder) / "good.png");
     EXPECT_EQ(engine.textures().load("good.png"), t) << "from the cache, not the disk";
     EXPECT_EQ(engine.textures().tryLoad("good.png"), t);
+    EXPECT_TRUE(engine.textures().isLoadable("good.png"));
     EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(engine.textures().isLoadable("never.png"));
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 struct BadPicture {

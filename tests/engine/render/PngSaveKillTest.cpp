@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <set>
@@ -104,6 +105,25 @@ class PngSaveKillTest : public test::EngineFixture {
 
     std::string folder;
 };
+
+// Only the leftovers of savers that are gone are swept: a live writer's file is its own.
+TEST_F(PngSaveKillTest, ASaveSweepsDeadSaversFilesAndLeavesLiveOnes) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);  // reaped: surely dead
+    const std::string name = kFiles[2].name;
+    const std::string dead = name + ".saving-" + std::to_string(child) + "-4";
+    const std::string alive = name + ".saving-1-0";  // init never dies
+    const std::string other =
+        std::string(kFiles[3].name) + ".saving-" + std::to_string(child) + "-2";
+    const std::string unlike = name + ".saving-x";
+    for (const std::string& n : {dead, alive, other, unlike})
+        std::ofstream(fs::path(folder) / n) << "half written";
+    ASSERT_TRUE(save(2, 5));
+    EXPECT_EQ(names(), (std::set<std::string>{name, alive, other, unlike}))
+        << "only this picture's dead leftovers go";
+}
 
 TEST_F(PngSaveKillTest, KilledSavesLeaveEveryFileAWholeOldOrNewPicture) {
     constexpr int kKills = 200;

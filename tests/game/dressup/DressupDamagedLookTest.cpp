@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct Damage {
     std::function<Bytes(const Bytes& good)> bytes;
     const char* reason;  // words the error line must give
 };
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.what;
+}
 
 struct LookPart {
     const char* file;

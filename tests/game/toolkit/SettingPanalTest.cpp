@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dressup/Dressup.h"
 #include "engine/io/FileLookup.h"
 #include "engine/render/PngCodec.h"
 #include "hairsalon/HairSalon.h"
@@ -263,7 +264,7 @@ TEST_F(SettingPanalTest, TheMenuButtonGoesToTheChooserAtOnceThroughALongerFade) 
 // --- share ---------------------------------------------------------------------------------
 
 constexpr test::Colour kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255},
-    kMagenta{255, 0, 255, 255};
+    kYellow{255, 255, 0, 255};
 
 bool isColour(const uint8_t* px, const test::Colour& c) {
     for (int k = 0; k < 3; ++k) {
@@ -275,12 +276,15 @@ bool isColour(const uint8_t* px, const test::Colour& c) {
 class SharePictureTest : public SettingPanalTest {
   protected:
     SharePictureTest() {
-        for (const char* bg : {"ph1_Background.png", "spa_ipadBg.png", "makeup_I Pad Size.png"})
+        for (const char* bg :
+             {"ph1_Background.png", "spa_ipadBg.png", "makeup_I Pad Size.png", "Dressup_ipad.png"})
             colours[bg] = {kRed, kBlue};
         for (const char* b : {"next.png", "pre.png", "setting1.png", "menu.png", "soundon.png",
                               "soundof.png", "micon.png", "micof.png", "share1.png"})
             colours[b] = {kGreen, kGreen};
-        colours["marker.png"] = {kMagenta, kMagenta};
+        // What the dress-up takes out of the share picture.
+        colours["Done.png"] = {kYellow, kYellow};
+        colours["Dressup_Panel.png"] = {kYellow, kYellow};
     }
     std::filesystem::path shareFile() const { return dataDir / SettingPanal::kShareFile; }
 
@@ -314,9 +318,10 @@ TEST_F(SharePictureTest, TheShareIsTheWholeActivityUprightWithoutThePanelThenThe
         EXPECT_EQ(picture->width, 768);
         EXPECT_EQ(picture->height, 1024);
         EXPECT_EQ(count(*picture, kGreen), 0);
-        EXPECT_EQ(count(*picture, kMagenta), 0);
+        EXPECT_EQ(count(*picture, kYellow), 0);
+        EXPECT_TRUE(isColour(picture->pixel(384, 100), kRed));
+        // The dress-up's girl stands over the lower middle.
         if (level != 4) {
-            EXPECT_TRUE(isColour(picture->pixel(384, 100), kRed));
             EXPECT_TRUE(isColour(picture->pixel(384, 900), kBlue));
         }
         EXPECT_TRUE(log.contains("Image Captured Successfully"));
@@ -329,10 +334,11 @@ TEST_F(SharePictureTest, TheShareIsTheWholeActivityUprightWithoutThePanelThenThe
         EXPECT_FLOAT_EQ(activity()->scaleY(), level == 1 ? 1.0f : 0.7f);
         EXPECT_FLOAT_EQ(activity()->positionY(), level == 1 ? 0.0f : -70.0f);
         if (level == 4) {
-            auto* standIn = screen<test::StandInActivity>();
-            EXPECT_EQ(standIn->prepared, 1);
-            EXPECT_EQ(standIn->restored, 1);
-            EXPECT_TRUE(standIn->marker->isVisible());
+            auto* dressup = screen<Dressup>();
+            ASSERT_TRUE(dressup);
+            EXPECT_TRUE(dressup->doneButton()->isVisible());
+            EXPECT_EQ(dressup->wardrobe()->position(), (eng::Vec2{0, 0}));
+            EXPECT_EQ(dressup->categoryPanel()->position(), (eng::Vec2{0, 0}));
         }
     }
 }
@@ -365,7 +371,8 @@ TEST_F(SharePictureTest, ASecondShareWithinThreeSecondsOnlyKeepsThePanelLocked) 
 
 TEST_F(SharePictureTest, TheDressUpKeepsItsBackKeyThroughAShare) {
     build(4);
-    seconds(2.05);
+    seconds(4.05);  // the dress-up's back key answers four seconds after it opens
+    ASSERT_TRUE(activity()->isBackKeyEnabled());
     openColumn();
     press(Item::Share);
     EXPECT_TRUE(activity()->isBackKeyEnabled());

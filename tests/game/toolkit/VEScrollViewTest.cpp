@@ -385,5 +385,33 @@ TEST_F(VEScrollViewTest, DrawsOnlyInsideTheViewRectangle) {
     EXPECT_EQ(cells, 30);
 }
 
+// The chooser's and the popup's order: cells first, the direction later, then touches on.
+TEST_F(VEScrollViewTest, ADirectionGivenLateIsLaidOutWhenTouchesTurnOnAndDriftsAfterAnIdleFrame) {
+    view = VEScrollView::create();
+    view->setViewSize({400, 500});
+    view->setPosition(kCentre);
+    for (int i = 0; i < 30; ++i)
+        view->addCell(eng::Sprite::create("cell.png"));
+    scene->addChild(view);
+    ticks(2);  // frames without a direction stop the view's updates
+    view->setDirection(kV);
+    EXPECT_FLOAT_EQ(view->getAllCells()[1]->positionY(), 0) << "no layout without a direction";
+    view->setTouchEnabled(true);
+    // From the top of a 500 high view, 100 high cells: centres at 200, 100, 0, ...
+    EXPECT_FLOAT_EQ(view->getAllCells()[0]->positionY(), 200);
+    EXPECT_FLOAT_EQ(view->getAllCells()[1]->positionY(), 100);
+    EXPECT_FLOAT_EQ(view->getAllCells()[29]->positionY(), -2700);
+    EXPECT_EQ(view->getScrollContentSize(), (eng::Size{400, 3000}));
+
+    view->setContentOffset({0, 500});
+    down(kCentre);
+    moveBy({0, 20});
+    moveBy({0, 12});
+    up();
+    ticks(60);
+    // 32 with the finger, then 11 + 10 + ... + 1 = 66 of drift: the updates are back.
+    EXPECT_EQ(view->getContentOffset().y, 500 + 32 + 66);
+}
+
 }  // namespace
 }  // namespace vm

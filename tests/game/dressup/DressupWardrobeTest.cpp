@@ -468,11 +468,13 @@ TEST_F(DressupWardrobeTest, TheEyesLeanTowardTheFingerAndComeBackWhenItLifts) {
     director().queueTouch(eng::TouchPhase::Moved, 1, {584, 862});
     ticks(1);
     const eng::Vec2 p = d.touchPoint();
-    // The touch point is in the squeezed layer: (584, 862) on screen.
+    // The touch point is in the squeezed layer: (584, 862) on screen, 420 above the lowered
+    // centre at 442, is 420 / 0.7 = 600 above the layer's centre at 512.
     EXPECT_NEAR(p.x, 584, 0.01f);
-    EXPECT_NEAR(p.y, 512 + (862 + 70 - 512) / 0.7f, 0.01f);
-    EXPECT_NEAR(d.eyeballs()->positionX(), 351 + (p.x - 384) * 0.01f, 1e-3f);
-    EXPECT_NEAR(d.eyeballs()->positionY(), 914 + (p.y - 512) * 0.01f, 1e-3f);
+    EXPECT_NEAR(p.y, 1112, 0.01f);
+    // A hundredth of the way from the centre (384, 512) to the finger (584, 1112).
+    EXPECT_NEAR(d.eyeballs()->positionX(), 353, 1e-3f);
+    EXPECT_NEAR(d.eyeballs()->positionY(), 920, 1e-3f);
     director().queueTouch(eng::TouchPhase::Ended, 1, {584, 862});
     ticks(1);
     EXPECT_EQ(d.eyeballs()->position(), (eng::Vec2{351, 914}));

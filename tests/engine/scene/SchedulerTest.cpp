@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -180,6 +181,31 @@ TEST_F(SchedulerTest, NonFiniteDelaysCountAsZero) {
     node->scheduleOnce("neg", -5.0f, [&](float) { ++fired; });
     ticks(1);
     EXPECT_EQ(fired, 2);
+}
+
+TEST_F(SchedulerTest, ADestroyedNodeLeavesTheListAndTheOthersKeepTheirTimers) {
+    std::vector<Ptr<Node>> nodes;
+    std::vector<int> fired(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+        nodes.back()->schedule("tick", 0.0f, [&fired, i](float) { ++fired[i]; });
+    }
+    EXPECT_EQ(engine.scheduler().nodeCount(), 3u);
+    ticks(2);
+    EXPECT_EQ(fired, (std::vector<int>{2, 2, 2}));
+
+    nodes[1]->removeFromParent();
+    nodes[1] = nullptr;  // destroyed with its timer still scheduled
+    EXPECT_EQ(engine.scheduler().nodeCount(), 2u);
+    ticks(3);
+    EXPECT_EQ(fired, (std::vector<int>{5, 2, 5}));
+
+    // A node listed after the gap is still found and can be taken off by key.
+    nodes[2]->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
+    ticks(1);
+    EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
 }
 
 }  // namespace

@@ -206,6 +206,11 @@ TEST_F(SchedulerTest, ADestroyedNodeLeavesTheListAndTheOthersKeepTheirTimers) {
     EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
     ticks(1);
     EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
+    // And the first of the list too, once its last timer goes.
+    nodes[0]->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 0u);
+    ticks(1);
+    EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
 }
 
 }  // namespace

@@ -398,6 +398,34 @@ TEST_F(DressupWardrobeTest, CategoryArrowsTurnTheButtonPageAndPutTheWardrobeAway
     tapOn(d.categoryLeftArrow());
     for (int k = 1; k <= 7; ++k)
         EXPECT_EQ(d.categoryButton(k)->isVisible(), k <= 5) << k;
+    EXPECT_EQ(d.categoryRightArrow()->opacity(), 255);
+    EXPECT_EQ(d.categoryLeftArrow()->opacity(), 150);
+    // The chosen button's pulse ends with the page: at rest, at its size.
+    EXPECT_EQ(d.categoryButton(7)->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(d.categoryButton(7)->scaleX(), 1.0f);
+    // And the way back to the second page is open again once the arrows rest.
+    seconds(0.55);
+    tapOn(d.categoryRightArrow());
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(d.categoryButton(k)->isVisible(), k > 5) << k;
+}
+
+TEST_F(DressupWardrobeTest, ATurnedPagesThumbnailPopsAFifthOverItsSizeThenAFifthUnder) {
+    Dressup& d = openReady();
+    tapOn(d.nextThumbnailsArrow());
+    const eng::Sprite* thumb = d.thumbnail(1, 5);
+    float top = 0, low = 10;
+    bool pastTop = false;
+    for (int t = 0; t < 150; ++t) {
+        ticks(1);
+        top = std::max(top, thumb->scaleX());
+        if (top > 1.15f) pastTop = true;
+        if (pastTop) low = std::min(low, thumb->scaleX());
+    }
+    // Its turns fall between ticks: the frames come within a hundredth and a half.
+    EXPECT_NEAR(top, 1.2f, 0.015f);
+    EXPECT_NEAR(low, 0.8f, 0.015f);
+    EXPECT_FLOAT_EQ(thumb->scaleX(), 1.0f);
 }
 
 // --- the finish -----------------------------------------------------------------------------

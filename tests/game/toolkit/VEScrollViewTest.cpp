@@ -8,6 +8,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/scene/RenderVisitor.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -394,7 +395,9 @@ TEST_F(VEScrollViewTest, ADirectionGivenLateIsLaidOutWhenTouchesTurnOnAndDriftsA
         view->addCell(eng::Sprite::create("cell.png"));
     scene->addChild(view);
     ticks(2);  // frames without a direction stop the view's updates
+    EXPECT_FALSE(view->isScheduled(eng::Scheduler::kUpdateKey));
     view->setDirection(kV);
+    EXPECT_TRUE(view->isScheduled(eng::Scheduler::kUpdateKey));
     EXPECT_FLOAT_EQ(view->getAllCells()[1]->positionY(), 0) << "no layout without a direction";
     view->setTouchEnabled(true);
     // From the top of a 500 high view, 100 high cells: centres at 200, 100, 0, ...
@@ -411,6 +414,22 @@ TEST_F(VEScrollViewTest, ADirectionGivenLateIsLaidOutWhenTouchesTurnOnAndDriftsA
     ticks(60);
     // 32 with the finger, then 11 + 10 + ... + 1 = 66 of drift: the updates are back.
     EXPECT_EQ(view->getContentOffset().y, 500 + 32 + 66);
+}
+
+TEST_F(VEScrollViewTest, ADriftStartingRightAtTheEndGoesOnPastIt) {
+    VEScrollView& v = build(kV, 30);  // 3000 of content in 500: the end is at 2500
+    v.setContentOffset({0, 2480});
+    down(kCentre);
+    moveBy({0, 20});
+    ASSERT_EQ(v.getContentOffset().y, 2500);
+    up();
+    // Not beyond the end yet, so the drift is not stopped: 19 on in the release's frame...
+    EXPECT_EQ(v.getContentOffset().y, 2519);
+    // ...then beyond it, eased back with 0.8 of the way left each frame.
+    ticks(1);
+    EXPECT_NEAR(v.getContentOffset().y, 2500 + 19 * 0.8f, 1e-3f);
+    ticks(60);
+    EXPECT_EQ(v.getContentOffset().y, 2500);
 }
 
 }  // namespace

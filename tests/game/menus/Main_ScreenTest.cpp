@@ -287,12 +287,15 @@ TEST_F(MainScreenTest, ElevenLanguagesHaveATitlePictureTheOthersTheRedText) {
 
 TEST_F(MainScreenTest, TheTextTitleShrinksToTwelveHundredPointsThenWrapsAtSixHundred) {
     const std::string longText = "Specchio di Velluto, lo specchio magico della bellezza";
-    writeTexts({{"Velvet Mirror", {{25, "Specchio"}, {0, longText}}}});
+    // Just under a whole size: 80 · 1200 / 2000.48 = 47.99.
+    const std::string nearText = "lo Specchio mio Specchio tuo bellezza della per";
+    writeTexts({{"Velvet Mirror", {{25, "Specchio"}, {0, longText}, {3, nearText}}}});
     struct Case {
         int id;
         bool shrinks;
+        float size;  // from hb-shape's widths at 80 in Comfortaa Bold: 80 · 1200 / width, down
     };
-    for (const Case c : {Case{25, false}, Case{0, true}}) {
+    for (const Case c : {Case{25, false, 80}, Case{0, true, 42}, Case{3, true, 47}}) {
         SCOPED_TRACE(c.id);
         LanguageID = c.id;
         auto layer = Main_Screen::create();
@@ -303,6 +306,7 @@ TEST_F(MainScreenTest, TheTextTitleShrinksToTwelveHundredPointsThenWrapsAtSixHun
             EXPECT_EQ(label->fontSize(), std::floor(label->fontSize()));
             EXPECT_LE(label->singleLineWidth(), 1200.5f);
             EXPECT_GT(label->lineCount(), 1);
+            EXPECT_EQ(label->fontSize(), c.size);
         } else {
             EXPECT_EQ(label->fontSize(), 80);
         }

@@ -410,6 +410,20 @@ TEST_F(DressupWardrobeTest, CategoryArrowsTurnTheButtonPageAndPutTheWardrobeAway
         EXPECT_EQ(d.categoryButton(k)->isVisible(), k > 5) << k;
 }
 
+TEST_F(DressupWardrobeTest, ChoosingAnotherCategoryReleasesEveryOtherButtonTheLastToo) {
+    Dressup& d = openReady();
+    chooseCategory(7);
+    EXPECT_EQ(d.categoryButton(7)->opacity(), 254);
+    EXPECT_GT(d.categoryButton(7)->numberOfRunningActions(), 0u) << "the chosen one pulses";
+    chooseCategory(6);
+    EXPECT_EQ(d.categoryButton(6)->opacity(), 254);
+    EXPECT_EQ(d.categoryButton(7)->opacity(), 255);
+    EXPECT_EQ(d.categoryButton(7)->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(d.categoryButton(7)->scaleX(), 1.0f);
+    chooseCategory(7);
+    EXPECT_EQ(d.currentCategory(), 7);
+}
+
 TEST_F(DressupWardrobeTest, ATurnedPagesThumbnailPopsAFifthOverItsSizeThenAFifthUnder) {
     Dressup& d = openReady();
     tapOn(d.nextThumbnailsArrow());

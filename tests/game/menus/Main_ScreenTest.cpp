@@ -503,7 +503,9 @@ TEST_F(MainScreenTest, WhileThePopupIsOpenTapsDoNothingAndBackClosesIt) {
     Main_Screen& m = build();
     until(4.1);
     host.calls.clear();
+    audio().clearEvents();
     tap(kLanguage);
+    EXPECT_EQ(audio().startCount("Other button.mp3"), 1u);
     EXPECT_EQ(host.count("hideMore"), 1u);
     EXPECT_FALSE(m.isTouchEnabled());
     EXPECT_EQ(lang, nullptr);

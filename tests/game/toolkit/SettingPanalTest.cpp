@@ -60,6 +60,27 @@ TEST_F(SettingPanalTest, PreviousAndNextLeadAlongTheActivitiesAfterTheirBounce) 
     }
 }
 
+TEST_F(SettingPanalTest, EachButtonSitsWhereTheAssetTableDrawsIt) {
+    struct Place {
+        Item item;
+        eng::Vec2 at;
+        float scale;  // drawn at, once shown
+    };
+    const Place places[] = {
+        {Item::Next, {710, 960}, 1.2f},   {Item::Previous, {170, 960}, 1.2f},
+        {Item::Setting, {60, 960}, 1.1f}, {Item::Menu, {60, 840}, 1.1f},
+        {Item::Music, {60, 725}, 1.1f},   {Item::SoundEffect, {60, 615}, 1.1f},
+        {Item::Share, {60, 505}, 1.1f},
+    };
+    build(2);
+    openColumn();
+    for (const Place& p : places) {
+        SCOPED_TRACE(static_cast<int>(p.item));
+        EXPECT_EQ(panel().menu(p.item)->position(), p.at);
+        EXPECT_NEAR(panel().item(p.item)->scaleX(), p.scale, 1e-4f);
+    }
+}
+
 TEST_F(SettingPanalTest, TheButtonWithNowhereToGoIsNeverShownNorEnabled) {
     const std::pair<int, Item> ends[] = {{1, Item::Previous}, {4, Item::Next}};
     for (const auto& [level, button] : ends) {

@@ -42,6 +42,12 @@ TEST_F(LevelScreenTest, BuildingEmptiesTheTextureCacheFirst) {
     EXPECT_EQ(host.argsOf("sendScreen"),
               (std::vector<std::vector<std::string>>{{"velvetmirror_Level_Screen"}}));
     EXPECT_EQ(host.count("mainScreenFalse"), 1u);
+    EXPECT_EQ(host.count("mainScreenTrue"), 0u);
+    // The stars wait for an icon's press.
+    ASSERT_TRUE(screen<Level_Screen>()->stars());
+    EXPECT_FALSE(screen<Level_Screen>()->stars()->isActive());
+    ticks(30);
+    EXPECT_EQ(screen<Level_Screen>()->stars()->particleCount(), 0u);
 }
 
 struct IconCase {
@@ -180,9 +186,11 @@ TEST_F(LevelScreenTest, EachIconOpensItsActivity) {
 }
 
 TEST_F(LevelScreenTest, TheBackButtonLeavesAtOnceWithoutWaitingForTheSquash) {
-    build();
+    Level_Screen& l = build();
     until(5.5);
     tap(kBack);
+    EXPECT_FALSE(l.isBackKeyEnabled());
+    EXPECT_FALSE(l.isTouchEnabled());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].screen, Screen::Title);
     EXPECT_NEAR(asked[0].at - builtAt, 5.5, 0.04);
@@ -199,9 +207,10 @@ TEST_F(LevelScreenTest, TheBackButtonLeavesAtOnceWithoutWaitingForTheSquash) {
 }
 
 TEST_F(LevelScreenTest, TheBackKeyFadesToTheTitleInAFifthOfASecond) {
-    build();
+    Level_Screen& l = build();
     until(4.1);
     back();
+    EXPECT_FALSE(l.isBackKeyEnabled()) << "one press leaves once";
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].screen, Screen::Title);
     EXPECT_NEAR(finishTransition(), 0.2, 0.04);

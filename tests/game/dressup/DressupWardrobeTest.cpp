@@ -522,6 +522,37 @@ TEST_F(DressupWardrobeTest, TheEyesLeanTowardTheFingerAndComeBackWhenItLifts) {
     EXPECT_EQ(d.eyeballs()->position(), (eng::Vec2{351, 914}));
 }
 
+// A second finger on a thumbnail while the first one has the eyes leaning: only what is worn
+// about the face (earrings, hair, necklace) brings the eyes back to rest.
+TEST_F(DressupWardrobeTest, AFaceThumbnailTurnsTheEyesBackFromALeaningFinger) {
+    struct Case {
+        int category;
+        bool eyesBack;
+    };
+    const Case cases[] = {{Dressup::Dress, false},
+                          {Dressup::Earrings, true},
+                          {Dressup::Third, false},
+                          {Dressup::Hair, true},
+                          {Dressup::Necklace, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        Dressup& d = openReady();
+        chooseCategory(c.category);
+        director().queueTouch(eng::TouchPhase::Began, 1, {384, 600});
+        ticks(1);
+        director().queueTouch(eng::TouchPhase::Moved, 1, {584, 862});
+        ticks(1);
+        ASSERT_LT(d.eyeballs()->position().distance({353, 920}), 1e-3f);
+        director().queueTouch(eng::TouchPhase::Began, 2, onScreen(d.thumbnail(c.category, 2)));
+        ticks(1);
+        const eng::Vec2 expected = c.eyesBack ? eng::Vec2{351, 914} : eng::Vec2{353, 920};
+        EXPECT_LT(d.eyeballs()->position().distance(expected), 1e-3f);
+        director().queueTouch(eng::TouchPhase::Ended, 2, onScreen(d.thumbnail(c.category, 2)));
+        director().queueTouch(eng::TouchPhase::Ended, 1, {584, 862});
+        ticks(1);
+    }
+}
+
 TEST_F(DressupWardrobeTest, TouchesWaitForTheFirstFrame) {
     Dressup* d = nullptr;
     director().shutdown();

@@ -23,6 +23,12 @@ TEST(RandomKnownAnswers, TheFirstNumbersOfASeedNeverChange) {
         {7, {1801096769u, 1554325924u, 2992800842u, 3588980540u, 2077056966u, 1036808551u}},
         {0, {3737715805u, 2584255861u, 2876756834u, 3286328325u, 1553311962u, 1625202774u}},
         {12345, {2314518269u, 2498321016u, 2055377852u, 4042509560u, 1267802836u, 503974162u}},
+        // Seeds whose first or second splitmix64 word is zero, so half the state starts at
+        // zero (the whole state never can): the first with a first number of 0.
+        {0x61C8864680B583EBull,
+         {0u, 513008459u, 3737715805u, 4261807464u, 2253506913u, 912961522u}},
+        {0xC3910C8D016B07D6ull,
+         {1624565504u, 2560428604u, 1769332997u, 2639121581u, 3248576236u, 2514755260u}},
     };
     for (const KnownSeed& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));

@@ -263,7 +263,7 @@ TEST_F(LevelScreenTest, WhileThePopupIsOpenIconsDoNothingAndBackClosesIt) {
     // The popup covers the icons and takes taps itself; the chooser must not answer them.
     audio().clearEvents();
     for (eng::Vec2 p : kIcons)
-        l.onTouchBegan(eng::Touch{1, p, p, p});
+        EXPECT_TRUE(l.onTouchBegan(eng::Touch{1, p, p, p})) << "held, so nothing else answers";
     ticks(90);
     EXPECT_EQ(audio().started(), std::vector<std::string>{});
     EXPECT_TRUE(l.isTouchEnabled());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -482,6 +484,36 @@ TEST_F(SettingPanalTest, TheFinishedLayoutOffersPreviousMenuAndShareInATopRow) {
         EXPECT_FALSE(usable(parked));
     press(Item::Share);
     EXPECT_EQ(host.count("SaveImageAndroidJNI"), 1u);
+}
+
+// Each of the three pops in: after a tenth of a second it turns half round while it flattens
+// to a twentieth of its height, then turns another half round while it springs back to its
+// size and hops three times, landing upright where it started.
+TEST_F(SettingPanalTest, TheFinishedLayoutsButtonsPopInWithHalfTurnsAndLandWhereTheyWere) {
+    build(4);
+    seconds(2.05);
+    const Item popped[] = {Item::Previous, Item::Menu, Item::Share};
+    std::map<Item, eng::Vec2> before;
+    for (Item i : popped)
+        before[i] = panel().item(i)->position();
+    panel().isviewdone();
+    std::map<Item, float> turnWhenFlat;
+    for (int t = 0; t < 45; ++t) {
+        ticks(1);
+        for (Item i : popped) {
+            const eng::MenuItemImage* item = panel().item(i);
+            if (!turnWhenFlat.count(i) && std::fabs(item->scaleY() - 0.05f) < 1e-4f)
+                turnWhenFlat[i] = item->rotation();
+        }
+    }
+    for (Item i : popped) {
+        SCOPED_TRACE(static_cast<int>(i));
+        ASSERT_TRUE(turnWhenFlat.count(i)) << "never flattened";
+        EXPECT_NEAR(turnWhenFlat[i], 180.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(panel().item(i)->rotation(), 0.0f);
+        EXPECT_EQ(panel().item(i)->position(), before[i]);
+        EXPECT_NEAR(panel().item(i)->scaleX(), 1.1f, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -553,6 +553,20 @@ TEST_F(DressupWardrobeTest, AFaceThumbnailTurnsTheEyesBackFromALeaningFinger) {
     }
 }
 
+TEST_F(DressupWardrobeTest, ATappedItemFliesOutOfItsThumbnailGrowingFromNothing) {
+    Dressup& d = openReady();
+    tapOn(d.thumbnail(Dressup::Dress, 3));
+    const eng::Sprite* flying = d.flyingItem();
+    ASSERT_TRUE(flying);
+    EXPECT_EQ(flying->fileName(), "Dressup_1_3.png");
+    // Growing from 0 to its size over half a second: a quarter of a second in, half grown.
+    ticks(14);
+    EXPECT_NEAR(flying->scaleX(), 0.5f, 0.04f);
+    seconds(0.3);
+    EXPECT_FALSE(flying->isVisible()) << "hidden once it lands";
+    EXPECT_FLOAT_EQ(flying->scaleX(), 1.0f);
+}
+
 TEST_F(DressupWardrobeTest, TouchesWaitForTheFirstFrame) {
     Dressup* d = nullptr;
     director().shutdown();

@@ -103,6 +103,7 @@ TEST_F(ViewSqueezeTest, EightyNineSqueezesToPointNineOneFromTheTop) {
     EXPECT_NEAR(scene->scaleY(), 0.91, 1e-6);
     EXPECT_EQ(scene->scaleX(), 1.0f);
     EXPECT_EQ(settings().getFloat(keys::kScaleRatio), scene->scaleY());
+    EXPECT_FALSE(settings().dirty()) << "the ratio is on disk at once";
     EXPECT_TRUE(log.contains("89 View Scale"));
     EXPECT_TRUE(log.contains("Scale : 0.910000"));
     // The top edge stays where it was: the scene's top-left corner is still at y 1024.

@@ -213,5 +213,24 @@ TEST_F(SchedulerTest, ADestroyedNodeLeavesTheListAndTheOthersKeepTheirTimers) {
     EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
 }
 
+// A node can hold timers outside any scene (they wait for it to enter one); destroyed there, it
+// still leaves the list.
+TEST_F(SchedulerTest, ANodeDestroyedOutsideTheSceneWithTimersLeavesTheList) {
+    Ptr<Node> first = Node::create(), outside = Node::create(), last = Node::create();
+    int fired = 0;
+    scene->addChild(first);
+    first->schedule("tick", 0.0f, [&fired](float) { ++fired; });
+    outside->schedule("later", 1.0f, [](float) {});
+    scene->addChild(last);
+    last->schedule("tick", 0.0f, [&fired](float) { ++fired; });
+    EXPECT_EQ(engine.scheduler().nodeCount(), 3u);
+    outside = nullptr;
+    EXPECT_EQ(engine.scheduler().nodeCount(), 2u);
+    ticks(2);
+    EXPECT_EQ(fired, 4);
+    last->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
+}
+
 }  // namespace
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -414,6 +415,36 @@ TEST_F(VEScrollViewTest, ADirectionGivenLateIsLaidOutWhenTouchesTurnOnAndDriftsA
     ticks(60);
     // 32 with the finger, then 11 + 10 + ... + 1 = 66 of drift: the updates are back.
     EXPECT_EQ(view->getContentOffset().y, 500 + 32 + 66);
+}
+
+// Cells added before the view has a direction wait; the calls that lay a view out again
+// place them for the direction given since.
+TEST_F(VEScrollViewTest, TouchesTurnedOnOrAnOffsetSetLayOutCellsAddedBeforeTheDirection) {
+    struct Trigger {
+        const char* name;
+        std::function<void(VEScrollView&)> call;
+    };
+    const Trigger triggers[] = {
+        {"touches on", [](VEScrollView& v) { v.setTouchEnabled(true); }},
+        {"an offset",
+         [](VEScrollView& v) {
+             v.setContentOffset({0, 0});
+         }},
+    };
+    for (const Trigger& t : triggers) {
+        SCOPED_TRACE(t.name);
+        auto v = VEScrollView::create();
+        v->setViewSize({400, 500});
+        for (int i = 0; i < 3; ++i)
+            v->addCell(eng::Sprite::create("cell.png"));
+        v->setDirection(kV);
+        EXPECT_FLOAT_EQ(v->getAllCells()[0]->positionY(), 0);
+        t.call(*v);
+        // From the top of a 500 high view: 200, 100, 0.
+        EXPECT_FLOAT_EQ(v->getAllCells()[0]->positionY(), 200);
+        EXPECT_FLOAT_EQ(v->getAllCells()[2]->positionY(), 0);
+        EXPECT_EQ(v->getScrollContentSize(), (eng::Size{400, 300}));
+    }
 }
 
 TEST_F(VEScrollViewTest, ADriftStartingRightAtTheEndGoesOnPastIt) {

@@ -443,6 +443,36 @@ TEST_F(SharePictureTest, AFailedSaveIsLoggedAndNothingIsShared) {
     }
 }
 
+// For the picture the squeezed activity is drawn at full scale and, on a small device, raised
+// by 88 from its -70: the spa's background (centred at 582, half red above, half blue below)
+// then changes colour 582 + 18 = 600 points up, between rows 423 and 424 (on a tablet 512
+// points up, between rows 511 and 512). The rows beside the edge blend a little of the other.
+TEST_F(SharePictureTest, ASmallDeviceShareRaisesTheActivityByEightyEight) {
+    struct Case {
+        bool small;
+        int edgeRow;  // the first row more blue than red: 1024 - (582 + y), y the raise - 70
+    };
+    for (const Case c : {Case{false, 512}, Case{true, 424}}) {
+        SCOPED_TRACE(c.small ? "small" : "tablet");
+        isIphone5 = c.small;
+        std::filesystem::remove(shareFile());
+        build(2);
+        seconds(2.05);
+        openColumn();
+        press(Item::Share);
+        std::optional<eng::Image> picture = eng::loadPngFile(shareFile().string());
+        ASSERT_TRUE(picture);
+        const auto redder = [&](int row) {
+            const uint8_t* px = picture->pixel(384, row);
+            return px[0] > px[2];
+        };
+        EXPECT_TRUE(isColour(picture->pixel(384, c.edgeRow - 2), kRed));
+        EXPECT_TRUE(redder(c.edgeRow - 1));
+        EXPECT_FALSE(redder(c.edgeRow));
+        EXPECT_TRUE(isColour(picture->pixel(384, c.edgeRow + 1), kBlue));
+    }
+}
+
 TEST_F(SharePictureTest, ASmallDeviceShareLeavesTheActivityAsItWas) {
     isIphone5 = true;
     build(1);
@@ -497,19 +527,23 @@ TEST_F(SettingPanalTest, TheFinishedLayoutsButtonsPopInWithHalfTurnsAndLandWhere
     for (Item i : popped)
         before[i] = panel().item(i)->position();
     panel().isviewdone();
-    std::map<Item, float> turnWhenFlat;
+    std::map<Item, float> turnWhenFlat, highest;
     for (int t = 0; t < 45; ++t) {
         ticks(1);
         for (Item i : popped) {
             const eng::MenuItemImage* item = panel().item(i);
             if (!turnWhenFlat.count(i) && std::fabs(item->scaleY() - 0.05f) < 1e-4f)
                 turnWhenFlat[i] = item->rotation();
+            highest[i] = std::max(highest[i], item->positionY() - before[i].y);
         }
     }
     for (Item i : popped) {
         SCOPED_TRACE(static_cast<int>(i));
         ASSERT_TRUE(turnWhenFlat.count(i)) << "never flattened";
         EXPECT_NEAR(turnWhenFlat[i], 180.0f, 1e-3f);
+        // Three hops of 10 in a fifth of a second: the frames, a twelfth of it apart, catch
+        // the top of the middle hop (four hops would peak between frames, at 8.9 seen).
+        EXPECT_NEAR(highest[i], 10.0f, 1e-3f);
         EXPECT_FLOAT_EQ(panel().item(i)->rotation(), 0.0f);
         EXPECT_EQ(panel().item(i)->position(), before[i]);
         EXPECT_NEAR(panel().item(i)->scaleX(), 1.1f, 1e-4f);

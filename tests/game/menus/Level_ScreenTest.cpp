@@ -171,6 +171,24 @@ TEST_F(LevelScreenTest, TheSpaIconBouncesBurstsAndOpensTheSpaASecondLater) {
     EXPECT_EQ(screenClass(), "SpaView");
 }
 
+TEST_F(LevelScreenTest, TapsBesideTheIconsAndButtonsDoNothing) {
+    Level_Screen& l = build();
+    until(5.5);
+    audio().clearEvents();
+    host.calls.clear();
+    // Bare ground, the first icon's caption place at the bottom left among them.
+    for (eng::Vec2 p : {eng::Vec2{130, 5}, eng::Vec2{130, 20}, eng::Vec2{384, 40},
+                        eng::Vec2{700, 100}, eng::Vec2{390, 480}, eng::Vec2{740, 1010}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        tap(p);
+        EXPECT_TRUE(l.isTouchEnabled());
+    }
+    ticks(90);
+    EXPECT_TRUE(audio().started().empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(host.count("hideMore"), 0u);
+}
+
 TEST_F(LevelScreenTest, EachIconOpensItsActivity) {
     const std::pair<int, const char*> cases[] = {
         {0, "HairSalon"}, {1, "SpaView"}, {2, "makeup"}, {3, "Dressup"}};

@@ -232,5 +232,17 @@ TEST_F(SchedulerTest, ANodeDestroyedOutsideTheSceneWithTimersLeavesTheList) {
     EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
 }
 
+TEST_F(SchedulerTest, ANodeWhoseLastTimerHasFiredLeavesTheList) {
+    const size_t before = engine.scheduler().nodeCount();
+    ASSERT_EQ(before, 0u) << "the node is first on the list";
+    int fired = 0;
+    node->scheduleOnce("once", 0.0f, [&fired](float) { ++fired; });
+    ASSERT_EQ(engine.scheduler().nodeCount(), before + 1);
+    ticks(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(node->isScheduled("once"));
+    EXPECT_EQ(engine.scheduler().nodeCount(), before) << "done with, it is off the list";
+}
+
 }  // namespace
 }  // namespace eng

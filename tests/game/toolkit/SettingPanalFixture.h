@@ -10,6 +10,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "shell/GameState.h"
+#include "tests/game/hairsalon/HairSalonPictures.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
 
@@ -30,6 +31,7 @@ class SettingPanalFixture : public MenuFixture {
     SettingPanalFixture() {
         sizes["Done.png"] = {150, 150};
         sizes["Dressup_Panel.png"] = {768, 140};
+        addHairSalonPictures(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));
             if (it == sizes.end()) return nullptr;

@@ -36,21 +36,21 @@ void writeFile(const std::string& path, const Bytes& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-class TextureCacheTest : public test::EngineFixture {
+class TextureCacheLoadTest : public test::EngineFixture {
   protected:
-    TextureCacheTest() {
+    TextureCacheLoadTest() {
         std::string pattern = (fs::path(testing::TempDir()) / "vm-textures-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         engine.files().setAssetFolders({folder});
     }
-    ~TextureCacheTest() override {
+    ~TextureCacheLoadTest() override {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
     std::string folder;
 };
 
-TEST_F(TextureCacheTest, AGoodPictureLoadsOnceAndIsKept) {
+TEST_F(TextureCacheLoadTest, AGoodPictureLoadsOnceAndIsKept) {
     writeFile(folder + "/good.png", smallPicture());
     test::LogCapture log;
     Ptr<Texture> t = engine.textures().load("good.png");
@@ -72,7 +72,7 @@ struct BadPicture {
     const char* reason;  // words of the reason; empty: the decoder's own
 };
 
-TEST_F(TextureCacheTest, ABadPictureGivesThePlaceholderWithOneLineOrNothingQuietly) {
+TEST_F(TextureCacheLoadTest, ABadPictureGivesThePlaceholderWithOneLineOrNothingQuietly) {
     const BadPicture cases[] = {
         {"missing", [](const std::string&) {}, "no such file"},
         {"zero length", [](const std::string& path) { writeFile(path, {}); }, "empty file"},
@@ -123,7 +123,7 @@ TEST_F(TextureCacheTest, ABadPictureGivesThePlaceholderWithOneLineOrNothingQuiet
 }
 
 // Test fixtures give pictures sizes without files; their loaders give no reason.
-TEST_F(TextureCacheTest, APlainLoaderFailsWithAReasonOfItsOwn) {
+TEST_F(TextureCacheLoadTest, APlainLoaderFailsWithAReasonOfItsOwn) {
     engine.textures().setLoader([](std::string_view name) -> Ptr<Texture> {
         return name == "there.png" ? Texture::create(2, 2, "there.png") : nullptr;
     });

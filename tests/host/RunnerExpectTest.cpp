@@ -44,7 +44,7 @@ TEST_F(RunnerFixture, ExpectSilentFailsOnlyOnAStartSinceTheLastSoundExpectation)
     events.add("Effect", [&](const std::string& f) { audio.playEffect(f); });
     events.add("Music", [&](const std::string& f) { audio.playBackgroundMusic(f, true); });
     events.add("Volume", [&](const std::string&) { audio.setBackgroundMusicVolume(0); });
-    EXPECT_TRUE(play("expect silent theme.mp3"));
+    EXPECT_FALSE(play("expect silent theme.mp3"));  // nothing started yet
     // Music and effects both count as started; the failure names the sound.
     const auto failure = play("host Music theme.mp3\nexpect silent theme.mp3");
     ASSERT_TRUE(failure);

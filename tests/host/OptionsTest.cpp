@@ -70,6 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(o.seed, 0u);
                             EXPECT_EQ(o.language, "zh_Hant");
                         }},
+        GoodCommandLine{{"--lang", "pt_BR.UTF-8"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "pt_BR.UTF-8"); }},
+        GoodCommandLine{{"--lang=sr_RS@latin"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "sr_RS@latin"); }},
+        GoodCommandLine{{"--lang", "de_DE.ISO-8859-15@euro"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "de_DE.ISO-8859-15@euro"); }},
+        GoodCommandLine{{"--headless", "--keep-data"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.keepData);
+                            EXPECT_TRUE(o.dataFolder.empty());
+                        }},
         GoodCommandLine{{"--window", "768x1024"},
                         [](const Options& o) {
                             EXPECT_EQ(o.window, (WindowSize{768, 1024}));
@@ -142,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--lang", "english"}, "--lang wants a language code"},
                       BadCommandLine{{"--lang", "e"}, "--lang"},
                       BadCommandLine{{"--lang", "en-"}, "--lang"},
+                      BadCommandLine{{"--lang", "pt_BR."}, "--lang"},
+                      BadCommandLine{{"--lang", "en@"}, "--lang"},
+                      BadCommandLine{{"--lang", "pt.UTF-8.x"}, "--lang"},
+                      BadCommandLine{{"--lang", "en US"}, "--lang"},
+                      BadCommandLine{{"--keep-data=yes"}, "--keep-data takes no value"},
                       BadCommandLine{{"--host-event", ":89"}, "--host-event wants NAME"},
                       BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
                       BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
@@ -161,8 +177,15 @@ TEST(OptionsTest, HelpListsEveryOption) {
          {"--headless", "--script FILE", "--shots DIR", "--data-dir DIR", "--assets DIR",
           "--lang CODE", "--seed N", "--verbose", "--window WxH", "--host-event NAME[:ARG]",
           "--check-assets FILE", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
-          "--help"})
+          "--keep-data", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(OptionsTest, HelpSaysWhatTheLanguageStandsFor) {
+    const std::string help = usageText();
+    for (const char* words : {"the device's language", "pt_BR.UTF-8", "starts in English",
+                              "a\n                          language chosen in the game overrides"})
+        EXPECT_NE(help.find(words), std::string::npos) << words;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -32,7 +33,19 @@ void setGameIcon(SdlWindow& window, const eng::FileLookup& files) {
         VM_LOGI("window", "no window icon: \"%s\" cannot be read", kIconPicture);
         return;
     }
-    window.setIcon(resampleBox(*picture, kIconSide, kIconSide));
+    // Kept in its own shape, centred on a clear square.
+    const double scale =
+        static_cast<double>(kIconSide) / std::max(1, std::max(picture->width, picture->height));
+    const int w = std::max(1, static_cast<int>(picture->width * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(picture->height * scale + 0.5));
+    const eng::Image scaled = resampleBox(*picture, w, h);
+    eng::Image icon(kIconSide, kIconSide);
+    std::fill(icon.rgba.begin(), icon.rgba.end(), uint8_t{0});
+    const int left = (kIconSide - w) / 2, top = (kIconSide - h) / 2;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(scaled.rgba.begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4,
+                    icon.rgba.begin() + (static_cast<ptrdiff_t>(top + y) * kIconSide + left) * 4);
+    window.setIcon(icon);
 }
 }  // namespace
 

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <time.h>
 #include <algorithm>
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SoftwareFrameRenderer.h"
+#include "host/sdl/FrameScaler.h"
 #include "host/sdl/FrameTimes.h"
 
 namespace host {
@@ -70,16 +75,26 @@ double nowSeconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
 }
 
+// Now on the wall clock and on this thread's CPU clock.
+FrameTimes::Instant instant() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {nowSeconds(),
+            static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+}
+
 // Counts the time the director's drawing takes inside its tick.
 class TimedRenderer : public eng::FrameRenderer {
   public:
     explicit TimedRenderer(eng::FrameRenderer& inner) : inner_(inner) {}
     void renderFrame(const eng::FrameDescription& frame) override {
-        const double start = nowSeconds();
+        const FrameTimes::Instant start = instant();
         inner_.renderFrame(frame);
-        spent += nowSeconds() - start;
+        const FrameTimes::Instant end = instant();
+        spent.wall += end.wall - start.wall;
+        spent.cpu += end.cpu - start.cpu;
     }
-    double spent = 0;
+    FrameTimes::Instant spent;
 
   private:
     eng::FrameRenderer& inner_;
@@ -144,10 +159,10 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
     TimedRenderer timed(renderer);
     director.setFrameRenderer(&timed);
     FrameTimes times, whole;  // since the last report; the whole run
-    const double start = nowSeconds();
+    const FrameTimes::Instant start = instant();
     times.start(start);
-    double nextFrame = start;
-    double reported = start;
+    double nextFrame = start.wall;
+    double reported = start.wall;
     auto drain = [&] {
         SDL_Event event;
         while (source.poll(event))
@@ -156,7 +171,7 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
         // from its queue, so a return posted there would never be heard.
         applyLifecycle();
     };
-    auto mark = [&](FrameTimes::Phase phase) { times.mark(phase, nowSeconds()); };
+    auto mark = [&](FrameTimes::Phase phase) { times.mark(phase, instant()); };
     while (!quit_) {
         drain();
         expireNotice();
@@ -171,7 +186,7 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
             nextFrame = nowSeconds();
             continue;
         }
-        timed.spent = 0;
+        timed.spent = {};
         director.tickMeasured(nowSeconds());
         mark(FrameTimes::kTick);
         times.move(FrameTimes::kTick, FrameTimes::kDraw, timed.spent);
@@ -183,8 +198,9 @@ void SdlWindow::run(eng::Director& director, eng::SoftwareFrameRenderer& rendere
         if (nowSeconds() - reported >= kSplitReportSeconds) {
             VM_LOGD(kTag, "main thread %s", times.describe().c_str());
             whole.add(times);
-            reported = nowSeconds();
-            times.reset(reported);
+            const FrameTimes::Instant now = instant();
+            reported = now.wall;
+            times.reset(now);
         }
         // Sleep until the next frame is due; events that wake the sleep are taken in at once
         // (the window's own, input for the next tick), and the sleep goes on.
@@ -210,37 +226,62 @@ void SdlWindow::present(const eng::SoftwareFrameRenderer& renderer, FrameTimes& 
     const eng::Image& frame = renderer.frame();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (!surface || frame.width != kFrameWidth || frame.height != kFrameHeight) return;
+    // A new surface (after a resize or a switch to full screen) holds nothing yet.
+    if (surface->w != surfaceSize_.width || surface->h != surfaceSize_.height) {
+        surfaceSize_ = {surface->w, surface->h};
+        repaint_ = true;
+    }
     const FrameFit fit = fitFrame({surface->w, surface->h}, shape_);
     SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
     if (repaint_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    const bool sameSize = fit.width == kFrameWidth && fit.height == kFrameHeight;
-    // The frame is opaque premultiplied RGBA, bytes in R, G, B, A order: one conversion into
-    // the window's format, straight into the window when no scaling is needed.
-    if (sameSize && !SDL_MUSTLOCK(surface)) {
-        auto* pixels = static_cast<uint8_t*>(surface->pixels) + fit.y * surface->pitch +
-                       fit.x * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(kFrameWidth, kFrameHeight, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
-                          static_cast<int>(frame.stride()), surface->format->format, pixels,
-                          surface->pitch);
-    } else if (staging_->format->format == surface->format->format) {
+    auto* place = static_cast<uint8_t*>(surface->pixels) + fit.y * surface->pitch +
+                  fit.x * surface->format->BytesPerPixel;
+    const bool direct = !SDL_MUSTLOCK(surface);
+    const bool grown = fit.width >= kFrameWidth && fit.height >= kFrameHeight;
+    const bool plainBytes =
+        surface->format->Rloss == 0 && surface->format->Gloss == 0 && surface->format->Bloss == 0;
+    // Most of a frame is what the last one showed (on the title only the girls and the
+    // stars move): rows that did not change are neither written nor sent again.
+    std::vector<bool> rows = changedRows(frame, shown_);
+    if (repaint_) rows.assign(rows.size(), true);
+    std::vector<SDL_Rect> sent;
+    if (direct && grown && plainBytes) {
+        // The frame is opaque premultiplied RGBA, bytes in R, G, B, A order. Grown, the
+        // nearest source pixel looks as good as a blend, and packing and scaling in one
+        // pass costs little more than the copy.
+        scaleNearest(frame, place, surface->pitch, fit.width, fit.height,
+                     {surface->format->Rshift, surface->format->Gshift, surface->format->Bshift},
+                     &rows);
+        for (const auto& [first, last] : outputBands(rows, fit.height))
+            sent.push_back({fit.x, fit.y + first, fit.width, last - first});
+    } else {
+        // Shrunk, every source pixel must count (a nearest pick drops thin lines), so the
+        // frame is converted once and blended down.
         SDL_ConvertPixels(kFrameWidth, kFrameHeight, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
                           static_cast<int>(frame.stride()), staging_->format->format,
                           staging_->pixels, staging_->pitch);
-        // Shrunk, every source pixel must count (a nearest pick drops thin lines); grown,
-        // the nearest pick looks the same at well under half the cost.
-        if (fit.width < kFrameWidth || fit.height < kFrameHeight)
+        if (staging_->format->format == surface->format->format)
             SDL_SoftStretchLinear(staging_, nullptr, surface, &to);
         else
-            SDL_SoftStretch(staging_, nullptr, surface, &to);
+            SDL_BlitScaled(staging_, nullptr, surface, &to);
+        sent.push_back(to);
     }
-    times.mark(FrameTimes::kUpload, nowSeconds());
+    if (shown_.width != frame.width || shown_.height != frame.height) {
+        shown_ = frame;
+    } else {
+        for (int y = 0; y < frame.height; ++y) {
+            if (rows[static_cast<size_t>(y)])
+                std::memcpy(shown_.row(y), frame.row(y), frame.stride());
+        }
+    }
+    times.mark(FrameTimes::kUpload, instant());
     if (repaint_)
         SDL_UpdateWindowSurface(window_);
-    else
-        SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
     repaint_ = false;
     ++framesShown_;
-    times.mark(FrameTimes::kPresent, nowSeconds());
+    times.mark(FrameTimes::kPresent, instant());
 }
 
 std::optional<eng::Vec2> SdlWindow::designPoint(float x, float y, eng::Size design) const {

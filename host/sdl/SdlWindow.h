@@ -96,6 +96,8 @@ class SdlWindow {
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;  // the frame in the window's pixel format
+    eng::Image shown_;                // the frame the window shows, to find what changed
+    WindowSize surfaceSize_;          // the size of the window's pixels when last drawn
     double shape_ = 9.0 / 16.0;       // width / height of the picture, as the window opened
     uint32_t noticeUntil_ = 0;        // SDL ticks; 0 when no notice shows
     bool quit_ = false;

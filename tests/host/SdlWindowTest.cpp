@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -12,9 +13,11 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoftwareFrameRenderer.h"
+#include "engine/scene/Sprite.h"
 #include "host/app/Application.h"
 #include "host/app/HostEvents.h"
 #include "host/app/Options.h"
@@ -293,6 +296,40 @@ TEST_F(SdlWindowInputTest, TheShownPictureHasBarsBesideItWhereTheShapesDiffer) {
     EXPECT_EQ(red(757, 500), 0);    // the right bar
     EXPECT_EQ(red(384, 500), 255);  // the picture
     EXPECT_EQ(red(110, 5), 255);
+}
+
+TEST_F(SdlWindowInputTest, AFrameThatChangesInPartIsShownWholeAndRight) {
+    // Grown (as the default window on a tall screen), where only changed rows are sent.
+    renderer.setClearColor({255, 255, 255, 255});
+    eng::Image red(40, 40);
+    for (size_t i = 0; i < red.rgba.size(); i += 4) {
+        red.rgba[i] = 255;
+        red.rgba[i + 3] = 255;
+    }
+    engine.textures().add("red.png", eng::Texture::create(std::move(red), "red.png"));
+    auto sprite = eng::Sprite::create("red.png");
+    sprite->setPosition(100, 900);
+    layer->addChild(sprite);
+    resize(1, 864, 1536);
+    eng::Image before, after;
+    at(5, [&] { before = window->windowPicture(); });
+    at(6, [&] { sprite->setPosition(600, 100); });
+    at(10, [&] { after = window->windowPicture(); });
+    run();
+    ASSERT_EQ(after.width, 864);
+    ASSERT_EQ(after.height, 1536);
+    // Design (x, y) is window pixel (x * 9 / 8, (1024 - y) * 3 / 2).
+    auto rgb = [](const eng::Image& img, float x, float y) {
+        const uint8_t* p =
+            img.pixel(static_cast<int>(x * 9 / 8), static_cast<int>((1024 - y) * 1.5f));
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    using RGB = std::array<int, 3>;
+    EXPECT_EQ(rgb(before, 100, 900), (RGB{255, 0, 0}));
+    EXPECT_EQ(rgb(before, 600, 100), (RGB{255, 255, 255}));
+    EXPECT_EQ(rgb(after, 100, 900), (RGB{255, 255, 255}));  // its old place shows the ground
+    EXPECT_EQ(rgb(after, 600, 100), (RGB{255, 0, 0}));
+    EXPECT_EQ(rgb(after, 600, 900), (RGB{255, 255, 255}));
 }
 
 TEST_F(SdlWindowInputTest, ADragThatLeavesThePictureEndsOnItsEdge) {

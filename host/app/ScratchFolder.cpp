@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace host {
 
@@ -14,9 +13,7 @@ std::unique_ptr<ScratchFolder> ScratchFolder::make(std::string* error) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string pattern = (base / "velvetmirror-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    std::string name = (base / "velvetmirror-XXXXXX").string();
     if (!::mkdtemp(name.data())) {
         *error = "cannot make a data folder in " + base.string() + ": " + std::strerror(errno);
         return nullptr;

@@ -53,8 +53,9 @@ void openWithDesktop(const std::string& path) {
 std::optional<std::string> keepSharedPicture(const std::string& picture,
                                              const std::string& folder) {
     namespace fs = std::filesystem;
+    // Both places exist: the pictures folder is used only when it does, and the data folder
+    // holds the picture being copied.
     std::error_code ec;
-    fs::create_directories(folder, ec);
     const fs::path to = fs::path(folder) / sharedPictureName(folder, std::time(nullptr));
     fs::copy_file(picture, to, fs::copy_options::none, ec);
     if (ec) {

@@ -97,6 +97,10 @@ TEST(FrameTimesTest, EachMarkCountsTheTimeSinceTheLastOne) {
     sum.add(t);
     EXPECT_EQ(sum.frames(), 4u);
     EXPECT_DOUBLE_EQ(sum.seconds(FrameTimes::kDraw), 2.0);
+    EXPECT_NE(text.find("events 0.0% (0.00 ms a frame"), std::string::npos) << text;
+    EXPECT_STREQ(FrameTimes::name(FrameTimes::kEvents), "events");
+    EXPECT_STREQ(FrameTimes::name(FrameTimes::kWait), "wait");
+    EXPECT_STREQ(FrameTimes::name(FrameTimes::kPhaseCount), "?");
     t.reset({20.0, 3.0});
     EXPECT_EQ(t.describe(), "nothing measured");
 }

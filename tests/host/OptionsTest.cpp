@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(o.seed, 0u);
                             EXPECT_EQ(o.language, "zh_Hant");
                         }},
+        GoodCommandLine{{"--lang", "AR_ae"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "AR_ae"); }},
+        GoodCommandLine{{"--lang", "zz-ZZ"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "zz-ZZ"); }},
         GoodCommandLine{{"--lang", "pt_BR.UTF-8"},
                         [](const Options& o) { EXPECT_EQ(o.language, "pt_BR.UTF-8"); }},
         GoodCommandLine{{"--lang=sr_RS@latin"},

@@ -27,6 +27,7 @@
 #include "tests/host/CaseNames.h"
 #include "tests/host/RunnerFixture.h"
 #include "tests/host/TempFolder.h"
+#include "tests/support/EngineFixture.h"
 
 namespace host::test {
 namespace {
@@ -368,6 +369,41 @@ TEST_F(SdlWindowInputTest, TheWheelScrollsAsAShortDragThatPressesNothing) {
     EXPECT_NEAR(moved[7].at.y, 512 + 48, 1e-3);
     EXPECT_NEAR(moved[15].at.y, 512 - 96, 1e-3);
     EXPECT_EQ(moved[15].at.x, 384);
+}
+
+TEST_F(SdlWindowInputTest, ClicksWhileAwayAreDroppedAndClicksAfterTheReturnArrive) {
+    auto& director = engine.director();
+    at(2, windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    at(4, mouseButton(true, 100, 100));
+    at(5, mouseButton(false, 100, 100));
+    at(7, key(SDL_SCANCODE_ESCAPE));
+    at(9, windowEvent(SDL_WINDOWEVENT_RESTORED));
+    at(12, mouseButton(true, 288, 512));
+    at(14, mouseButton(false, 288, 512));
+    script.at(16, quitEvent());
+    window->run(director, renderer,
+                {[&] { director.stopAnimation(); }, [&] { director.startAnimation(); }}, &script);
+    ASSERT_EQ(layer->heard.size(), 2u);
+    EXPECT_EQ(layer->heard[0].at, eng::Vec2(384, 512));
+    EXPECT_TRUE(layer->backKeys.empty());
+}
+
+TEST_F(SdlWindowInputTest, TheTimeSplitGoesToTheLogOnceForAShortRunWithTheDrawCounted) {
+    eng::test::LogCapture log;
+    at(30, [] {});
+    run();
+    std::vector<std::string> splits;
+    for (const auto& line : log.lines) {
+        if (line.message.find("main thread over") != std::string::npos)
+            splits.push_back(line.message);
+    }
+    // Under ten seconds: only the closing line, which says where the time went.
+    ASSERT_EQ(splits.size(), 1u);
+    EXPECT_EQ(splits[0].rfind("closed after", 0), 0u) << splits[0];
+    // Drawing a 768 x 1024 frame takes a while; it is told apart from the tick around it.
+    const size_t draw = splits[0].find(", draw ");
+    ASSERT_NE(draw, std::string::npos) << splits[0];
+    EXPECT_GT(std::stod(splits[0].substr(draw + 7)), 0.0) << splits[0];
 }
 
 TEST_F(SdlWindowInputTest, F11AndAltEnterSwitchFullScreenAndEscapeIsTheBackKey) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "host/app/AssetFolders.h"
+#include "host/app/ScratchFolder.h"
 #include "host/app/WindowGeometry.h"
 #include "host/runner/FrameView.h"
 #include "tests/host/TempFolder.h"
@@ -121,6 +124,27 @@ TEST(FrameViewTest, BoxFilterAveragesTheCoveredArea) {
     EXPECT_EQ(out.pixel(2, 0)[0], 236);  // (180 * 1/3 + 255 * 1) * 3/4 = 236.25
     EXPECT_EQ(out.pixel(1, 0)[3], 255);
     EXPECT_TRUE(resampleBox(eng::Image(), 3, 1).empty());
+}
+
+TEST(ScratchFolderTest, AFreshFolderEachTimeRemovedWithItsFilesUnlessKept) {
+    std::string error;
+    std::string removed, kept;
+    {
+        auto a = ScratchFolder::make(&error);
+        auto b = ScratchFolder::make(&error);
+        ASSERT_TRUE(a && b) << error;
+        EXPECT_NE(a->path(), b->path());
+        EXPECT_TRUE(std::filesystem::is_directory(a->path()));
+        EXPECT_NE(a->path().find("velvetmirror-"), std::string::npos);
+        std::filesystem::create_directories(a->path() + "/inner");
+        std::ofstream(a->path() + "/inner/settings") << "x";
+        removed = a->path();
+        kept = b->path();
+        b->keep();
+    }
+    EXPECT_FALSE(std::filesystem::exists(removed));
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+    std::filesystem::remove_all(kept);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "engine/Engine.h"
@@ -74,6 +73,22 @@ TEST_F(DesktopMethods, ShareSaysWhereThePictureIsOrThatThereIsNone) {
         << "the share sheet reports back";
 }
 
+// "Velvet Mirror YYYY-MM-DD HH.MM.SS.png", or with " 2" before ".png".
+bool isDatedPictureName(std::string name) {
+    const std::string prefix = "Velvet Mirror ";
+    if (name.rfind(prefix, 0) != 0) return false;
+    name = name.substr(prefix.size());
+    if (name.size() > 6 && name.compare(name.size() - 6, 6, " 2.png") == 0)
+        name = name.substr(0, name.size() - 6) + ".png";
+    const std::string shape = "0000-00-00 00.00.00.png";
+    if (name.size() != shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (shape[i] == '0' ? !digit : name[i] != shape[i]) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -104,9 +119,7 @@ TEST_F(DesktopMethods, EveryShareIsKeptInThePicturesFolderAndTheWindowSaysWhere)
     ASSERT_EQ(kept.size(), 2u);
     std::set<std::string> contents;
     for (const auto& name : kept) {
-        EXPECT_TRUE(std::regex_match(
-            name, std::regex(R"(Velvet Mirror \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d( 2)?\.png)")))
-            << name;
+        EXPECT_TRUE(isDatedPictureName(name)) << name;
         std::ifstream in(home / "Bilder" / name);
         std::string text;
         in >> text;

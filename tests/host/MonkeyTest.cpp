@@ -2,11 +2,11 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -349,11 +349,24 @@ TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
     if (peakResidentKb() == 0) GTEST_SKIP() << "this system does not tell the peak resident memory";
     // At the start, at 100 and 200, and at the end; the peak never goes down.
     ASSERT_EQ(report.memory.rfind("memory: peak resident ", 0), 0u) << report.memory;
-    const std::regex point(R"((\d+\.\d) MB at (?:event )?(\d+))");
+    // Each point reads "N.N MB at N" or "N.N MB at event N" (read by hand: std::regex trips a
+    // false uninitialised warning in the optimised sanitizer build).
     std::vector<std::pair<double, int>> points;
-    for (auto it = std::sregex_iterator(report.memory.begin(), report.memory.end(), point);
-         it != std::sregex_iterator(); ++it)
-        points.emplace_back(std::stod((*it)[1]), std::stoi((*it)[2]));
+    const std::string& text = report.memory;
+    const std::string mark = " MB at ";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        size_t begin = at;
+        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) ||
+                             text[begin - 1] == '.'))
+            --begin;
+        size_t after = at + mark.size();
+        if (text.compare(after, 6, "event ") == 0) after += 6;
+        if (begin == at || after >= text.size() ||
+            !std::isdigit(static_cast<unsigned char>(text[after])))
+            continue;
+        points.emplace_back(std::stod(text.substr(begin, at - begin)),
+                            std::stoi(text.substr(after)));
+    }
     ASSERT_EQ(points.size(), 4u) << report.memory;
     const int expectedAt[] = {0, 100, 200, 250};
     for (size_t i = 0; i < points.size(); ++i) {

@@ -221,6 +221,26 @@ TEST(MonkeyTest, AimsHalfTheTouchesAtVisibleNodesAndNoneAtHiddenOnes) {
     EXPECT_LT(onButton, begans.size() / 2);
 }
 
+TEST(MonkeyTest, AimsAtAKindOfThingFirstSoOneToolAmongManyStrandsIsStillHit) {
+    // Sixty strands of one picture beside the one button: aimed by node, the button would
+    // get one aimed touch in 62; aimed by picture, one in three.
+    Stage stage([] {
+        addPicture(eng::Engine::current(), "strand.png", 8, 40);
+        auto layer = TrailLayer::create();
+        for (int i = 0; i < 60; ++i)
+            addSprite(*layer, "strand.png", {300.0f + 6 * i, 600.0f + 3 * i});
+        return layer;
+    });
+    const MonkeyReport report = stage.play(settings(5, 3000));
+    ASSERT_TRUE(report.passed()) << report.failure;
+    const auto& begans = stage.trail().begans;
+    ASSERT_GT(begans.size(), 500u);
+    const auto onButton =
+        std::count_if(begans.begin(), begans.end(), [](eng::Vec2 p) { return near(p, kButton); });
+    EXPECT_GT(onButton, static_cast<long>(begans.size() / 12))
+        << onButton << " of " << begans.size();
+}
+
 TEST(MonkeyTest, SendsEveryHostCallbackWithGoodAndBadArguments) {
     Stage stage([] { return TrailLayer::create(); });
     std::set<std::string> scaleArgs;
@@ -340,6 +360,31 @@ TEST(MonkeyTest, ListsTheDistinctSoundsStartedOnEachScreen) {
     EXPECT_EQ(watch.soundsOf("ScreenC"), nullptr);
 }
 
+// The "12.3 MB at 100" and "12.3 MB at event 100" points of a memory line, in order. Read by
+// hand: std::regex trips GCC 12's maybe-uninitialized warning in the sanitizer build, where
+// warnings are errors.
+std::vector<std::pair<double, int>> memoryPoints(const std::string& line) {
+    auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    const std::string mark = " MB at ";
+    std::vector<std::pair<double, int>> points;
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+        // megabytes: digits, a point, one digit
+        if (at < 3 || !digit(at - 1) || line[at - 2] != '.' || !digit(at - 3)) continue;
+        size_t start = at - 3;
+        while (start > 0 && digit(start - 1))
+            --start;
+        size_t from = at + mark.size();
+        if (line.compare(from, 6, "event ") == 0) from += 6;
+        size_t end = from;
+        while (end < line.size() && digit(end))
+            ++end;
+        if (end == from) continue;
+        points.emplace_back(std::stod(line.substr(start, at - start)),
+                            std::stoi(line.substr(from, end - from)));
+    }
+    return points;
+}
+
 TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
     Stage stage([] { return TrailLayer::create(); });
     MonkeySettings s = settings(3, 250);
@@ -349,24 +394,7 @@ TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
     if (peakResidentKb() == 0) GTEST_SKIP() << "this system does not tell the peak resident memory";
     // At the start, at 100 and 200, and at the end; the peak never goes down.
     ASSERT_EQ(report.memory.rfind("memory: peak resident ", 0), 0u) << report.memory;
-    // Each point reads "N.N MB at N" or "N.N MB at event N" (read by hand: std::regex trips a
-    // false uninitialised warning in the optimised sanitizer build).
-    std::vector<std::pair<double, int>> points;
-    const std::string& text = report.memory;
-    const std::string mark = " MB at ";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
-        size_t begin = at;
-        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) ||
-                             text[begin - 1] == '.'))
-            --begin;
-        size_t after = at + mark.size();
-        if (text.compare(after, 6, "event ") == 0) after += 6;
-        if (begin == at || after >= text.size() ||
-            !std::isdigit(static_cast<unsigned char>(text[after])))
-            continue;
-        points.emplace_back(std::stod(text.substr(begin, at - begin)),
-                            std::stoi(text.substr(after)));
-    }
+    const std::vector<std::pair<double, int>> points = memoryPoints(report.memory);
     ASSERT_EQ(points.size(), 4u) << report.memory;
     const int expectedAt[] = {0, 100, 200, 250};
     for (size_t i = 0; i < points.size(); ++i) {

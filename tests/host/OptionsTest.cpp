@@ -106,11 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCommandLine{
             {"--check-assets", "assets.tsv", "--log", "run.log", "--headless", "--seconds", "0.5"},
             [](const Options& o) {
+                EXPECT_TRUE(o.checkAssets);
                 EXPECT_EQ(o.checkAssetsFile, "assets.tsv");
                 EXPECT_EQ(o.logFile, "run.log");
                 EXPECT_TRUE(o.headless);
                 EXPECT_DOUBLE_EQ(o.seconds, 0.5);
             }},
+        GoodCommandLine{{"--check-assets"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.checkAssets);
+                            EXPECT_EQ(o.checkAssetsFile, "");  // the game's manifest
+                        }},
+        GoodCommandLine{{"--check-assets", "--data-dir", "d"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.checkAssets);
+                            EXPECT_EQ(o.checkAssetsFile, "");
+                            EXPECT_EQ(o.dataFolder, "d");
+                        }},
+        GoodCommandLine{{"--check-assets=-odd name.tsv"},
+                        [](const Options& o) { EXPECT_EQ(o.checkAssetsFile, "-odd name.tsv"); }},
+        GoodCommandLine{{"--headless"}, [](const Options& o) { EXPECT_FALSE(o.checkAssets); }},
         GoodCommandLine{{"--monkey", "20000", "--monkey-log=run.vms", "--seed", "7"},
                         [](const Options& o) {
                             EXPECT_TRUE(o.headless);  // the monkey never opens a window
@@ -141,46 +156,47 @@ TEST_P(OptionsBadTest, SaysWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsBadTest,
-    ::testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
-                      BadCommandLine{{"game.vms"}, "unexpected argument \"game.vms\""},
-                      BadCommandLine{{"--script"}, "--script needs a value"},
-                      BadCommandLine{{"--script="}, "--script wants a non-empty name"},
-                      BadCommandLine{{"--verbose=yes"}, "--verbose takes no value"},
-                      BadCommandLine{{"--seed", "-1"}, "--seed wants a whole number"},
-                      BadCommandLine{{"--seed", "12abc"}, "(got \"12abc\")"},
-                      BadCommandLine{{"--seed", "18446744073709551616"}, "--seed"},
-                      BadCommandLine{{"--window", "768"}, "--window wants WIDTHxHEIGHT"},
-                      BadCommandLine{{"--window", "768x"}, "--window"},
-                      BadCommandLine{{"--window", "10x10"}, "each from 100"},
-                      BadCommandLine{{"--window", "x1024"}, "--window"},
-                      BadCommandLine{{"--window", "+768x1024"}, "--window"},
-                      BadCommandLine{{"--lang", "english"}, "--lang wants a language code"},
-                      BadCommandLine{{"--lang", "e"}, "--lang"},
-                      BadCommandLine{{"--lang", "en-"}, "--lang"},
-                      BadCommandLine{{"--lang", "pt_BR."}, "--lang"},
-                      BadCommandLine{{"--lang", "en@"}, "--lang"},
-                      BadCommandLine{{"--lang", "pt.UTF-8.x"}, "--lang"},
-                      BadCommandLine{{"--lang", "en US"}, "--lang"},
-                      BadCommandLine{{"--keep-data=yes"}, "--keep-data takes no value"},
-                      BadCommandLine{{"--host-event", ":89"}, "--host-event wants NAME"},
-                      BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
-                      BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
-                      BadCommandLine{{"--seconds", "-2"}, "--seconds"},
-                      BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"},
-                      BadCommandLine{{"--monkey", "0"}, "--monkey wants a number of events"},
-                      BadCommandLine{{"--monkey", "-5"}, "--monkey"},
-                      BadCommandLine{{"--monkey", "1e6"}, "(got \"1e6\")"},
-                      BadCommandLine{{"--monkey", "1000000000001"}, "--monkey"},
-                      BadCommandLine{{"--monkey", "5", "--script", "a.vms"}, "exclude each other"},
-                      BadCommandLine{{"--monkey-log", "run.vms"}, "--monkey-log needs --monkey"},
-                      BadCommandLine{{"--monkey", "5", "--monkey-log="}, "--monkey-log wants"}));
+    ::testing::Values(
+        BadCommandLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        BadCommandLine{{"game.vms"}, "unexpected argument \"game.vms\""},
+        BadCommandLine{{"--script"}, "--script needs a value"},
+        BadCommandLine{{"--script="}, "--script wants a non-empty name"},
+        BadCommandLine{{"--verbose=yes"}, "--verbose takes no value"},
+        BadCommandLine{{"--check-assets="}, "--check-assets wants a non-empty name"},
+        BadCommandLine{{"--check-assets", "a.tsv", "b.tsv"}, "unexpected argument \"b.tsv\""},
+        BadCommandLine{{"--seed", "-1"}, "--seed wants a whole number"},
+        BadCommandLine{{"--seed", "12abc"}, "(got \"12abc\")"},
+        BadCommandLine{{"--seed", "18446744073709551616"}, "--seed"},
+        BadCommandLine{{"--window", "768"}, "--window wants WIDTHxHEIGHT"},
+        BadCommandLine{{"--window", "768x"}, "--window"},
+        BadCommandLine{{"--window", "10x10"}, "each from 100"},
+        BadCommandLine{{"--window", "x1024"}, "--window"},
+        BadCommandLine{{"--window", "+768x1024"}, "--window"},
+        BadCommandLine{{"--lang", "english"}, "--lang wants a language code"},
+        BadCommandLine{{"--lang", "e"}, "--lang"}, BadCommandLine{{"--lang", "en-"}, "--lang"},
+        BadCommandLine{{"--lang", "pt_BR."}, "--lang"}, BadCommandLine{{"--lang", "en@"}, "--lang"},
+        BadCommandLine{{"--lang", "pt.UTF-8.x"}, "--lang"},
+        BadCommandLine{{"--lang", "en US"}, "--lang"},
+        BadCommandLine{{"--keep-data=yes"}, "--keep-data takes no value"},
+        BadCommandLine{{"--host-event", ":89"}, "--host-event wants NAME"},
+        BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
+        BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
+        BadCommandLine{{"--seconds", "-2"}, "--seconds"},
+        BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"},
+        BadCommandLine{{"--monkey", "0"}, "--monkey wants a number of events"},
+        BadCommandLine{{"--monkey", "-5"}, "--monkey"},
+        BadCommandLine{{"--monkey", "1e6"}, "(got \"1e6\")"},
+        BadCommandLine{{"--monkey", "1000000000001"}, "--monkey"},
+        BadCommandLine{{"--monkey", "5", "--script", "a.vms"}, "exclude each other"},
+        BadCommandLine{{"--monkey-log", "run.vms"}, "--monkey-log needs --monkey"},
+        BadCommandLine{{"--monkey", "5", "--monkey-log="}, "--monkey-log wants"}));
 
 TEST(OptionsTest, HelpListsEveryOption) {
     const std::string help = usageText();
     for (const char* option :
          {"--headless", "--script FILE", "--shots DIR", "--data-dir DIR", "--assets DIR",
           "--lang CODE", "--seed N", "--verbose", "--window WxH", "--host-event NAME[:ARG]",
-          "--check-assets FILE", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
+          "--check-assets [FILE]", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
           "--keep-data", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "dressup/Dressup.h"
-#include "hairsalon/HairSalon.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
-#include "spa/SpaView.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
 
@@ -27,10 +25,6 @@ struct Activity {
 };
 
 const Activity kActivities[] = {
-    {Screen::HairSalon, "HairSalon", 1, "velvetmirror_HairSalon", "ph1_Background.png", true, 512,
-     HairSalon::kPanelZ},
-    {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
-     SpaView::kPanelZ},
     {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
      makeup::kPanelZ},
 };
@@ -86,28 +80,15 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
     }
 }
 
-TEST_F(MinimalActivitiesTest, TheSalonSqueezesItsCharacterAndPanelTheOthersTheirWholeLayer) {
-    runFirstScreen(Screen::HairSalon);
-    auto* salon = screen<HairSalon>();
-    ASSERT_TRUE(salon);
-    EXPECT_EQ(hair_setting, salon->settingPanal());
-    EXPECT_FLOAT_EQ(salon->scaleY(), 1.0f);
-    EXPECT_FLOAT_EQ(salon->characterLayer()->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(salon->settingPanal()->positionY(), 100.0f);
-    EXPECT_FLOAT_EQ(salon->settingPanal()->scaleY(), 1.1f * 0.7f);
-
-    // Leaving the salon forgets its panel.
-    director().shutdown();
-    EXPECT_EQ(hair_setting, nullptr);
-
-    runFirstScreen(Screen::Spa);
-    auto* spa = screen<SpaView>();
-    ASSERT_TRUE(spa);
-    EXPECT_FLOAT_EQ(spa->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(spa->positionY(), -70.0f);
-    EXPECT_FLOAT_EQ(spa->background()->scaleY(), 1.5f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->positionY(), 250.0f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->scaleY(), 1.1f);
+TEST_F(MinimalActivitiesTest, TheMakeupTableSqueezesItsWholeLayer) {
+    runFirstScreen(Screen::Makeup);
+    auto* table = screen<makeup>();
+    ASSERT_TRUE(table);
+    EXPECT_FLOAT_EQ(table->scaleY(), 0.7f);
+    EXPECT_FLOAT_EQ(table->positionY(), -70.0f);
+    EXPECT_FLOAT_EQ(table->background()->scaleY(), 1.5f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->scaleY(), 1.1f);
 }
 
 TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
@@ -26,14 +27,32 @@ class RenderTexture : public Sprite {
     void clear(Color4 straight);
     // Draws the node and its visible children; can be called many times between clears.
     void drawNode(const Node& node);
+    // Between begin and end, drawNode only records what the node shows, where it is now;
+    // end draws the recorded quads in one pass (a brush stamped along a stroke is one
+    // pass instead of one per stamp). The pictures are held until then. A clear, a save
+    // or a copy of the pixels between them draws what was recorded first.
+    void begin();
+    void end();
+    bool isRecording() const { return recording_; }
     // A copy of the pixels, premultiplied, top row first.
-    Image image() const { return texture()->image(); }
+    Image image() const {
+        flush();
+        return texture()->image();
+    }
     // Saves an upright 8-bit RGBA PNG of exactly the texture's size; false with a log line
     // when the save fails.
     bool saveToFile(const std::string& path) const;
 
   protected:
     RenderTexture() = default;
+
+  private:
+    // Draws what was recorded; the picture changes, the node's state does not.
+    void flush() const;
+
+    bool recording_ = false;
+    mutable DrawList pending_;
+    mutable std::vector<Ptr<Texture>> held_;
 };
 
 }  // namespace eng

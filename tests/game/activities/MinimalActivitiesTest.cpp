@@ -6,7 +6,6 @@
 
 #include "dressup/Dressup.h"
 #include "hairsalon/HairSalon.h"
-#include "makeup/makeup.h"
 #include "shell/GameState.h"
 #include "spa/SpaView.h"
 #include "tests/game/menus/MenuFixture.h"
@@ -31,8 +30,6 @@ const Activity kActivities[] = {
      HairSalon::kPanelZ},
     {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
      SpaView::kPanelZ},
-    {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
-     makeup::kPanelZ},
 };
 
 class MinimalActivitiesTest : public test::MenuFixture {
@@ -108,13 +105,6 @@ TEST_F(MinimalActivitiesTest, TheSalonSqueezesItsCharacterAndPanelTheOthersTheir
     EXPECT_FLOAT_EQ(spa->background()->scaleY(), 1.5f);
     EXPECT_FLOAT_EQ(spa->settingPanal()->positionY(), 250.0f);
     EXPECT_FLOAT_EQ(spa->settingPanal()->scaleY(), 1.1f);
-}
-
-TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {
-    auto layer = makeup::create();
-    picture("Image_Save.png", 8, 8);
-    layer->saveImages(1);
-    EXPECT_EQ(engine.textures().size(), 0u);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ class MakeupFixture : public MenuFixture {
         for (const char* name : {"next.png", "pre.png", "setting1.png", "menu.png", "soundon.png",
                                  "micon.png", "share1.png"})
             sizes[name] = {90, 90};
+        // The brush erases only under its opaque pixels.
+        colours["Phase2_CHAR_EYE-LENCE_OnChar_1.png"] = {255, 255, 255, 255};
         write("toolComplete.plist", burstList());
         write("PhaseCompleteParticle.plist", burstList());
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {

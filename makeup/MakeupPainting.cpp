@@ -51,8 +51,10 @@ void makeup::MoveTollSet() {
             s.markers.push_back(marker.get());
         }
     };
-    auto addInHand = [&](Mode m, const char* picture) {
-        auto sprite = eng::Sprite::create(picture);
+    // The tools in the finger and the dots get their pictures when first shown
+    // (takeInHand, showDot): a build would otherwise decode fourteen pictures no one sees.
+    auto addInHand = [&](Mode m, const char*) {
+        auto sprite = eng::Sprite::create();
         sprite->setPosition(kParked, kParked);
         sprite->setScale(ViewScale());
         sprite->setVisible(false);
@@ -62,7 +64,7 @@ void makeup::MoveTollSet() {
     };
     auto addDot = [&](Part p) {
         const PartSpec& spec = partSpec(p);
-        auto dot = eng::Sprite::create(spec.dotPicture);
+        auto dot = eng::Sprite::create();
         dot->setScale(POSX(), POSY());
         dot->setPosition(design(spec.dotAt));
         dot->setVisible(false);
@@ -343,6 +345,7 @@ void makeup::bake(Part p) {
     scratch_->clear({0, 0, 0, 0});
     scratch_->drawNode(*s.cover);
     s.cover->clear({0, 0, 0, 0});
+    if (p == Part::Eyebrow && !s.base->texture()) s.base->setTexture(partSpec(p).basePicture);
     if (p != Part::Lips) drawShown(*s.cover, *s.base);
     drawShown(*s.cover, *s.copy);
     drawShown(*s.cover, *scratch_);

@@ -387,6 +387,7 @@ void makeup::pickUpTool(Mode m, Tool picked, eng::Vec2 finger) {
             break;
     }
 
+    if (!s.dot->texture()) s.dot->setTexture(partSpec(part).dotPicture);
     s.dot->setVisible(true);
     if (was != spec.toolNumber) resetMarkers(part);
 
@@ -435,6 +436,8 @@ void makeup::pickUpTool(Mode m, Tool picked, eng::Vec2 finger) {
 
 void makeup::takeInHand(Mode m, eng::Vec2 finger) {
     eng::Sprite* hand = inHand(m);
+    const char* picture = modeSpec(m).inHand;
+    if (hand->fileName() != picture) hand->setTexture(picture);
     hand->setPosition(finger + design(modeSpec(m).handOffset));
     hand->setVisible(true);
 }

@@ -165,7 +165,8 @@ void makeup::buildEyeShadow(eng::Layer& ch) {
 
 void makeup::buildEyebrows(eng::Layer& ch) {
     PaintState& s = state(Part::Eyebrow);
-    s.base = addFaceSprite(ch, partSpec(Part::Eyebrow).basePicture, {384, 434});
+    // The bare brow skin is only drawn by a bake, which gives it its picture.
+    s.base = addFaceSprite(ch, eng::Sprite::create(), {384, 434});
     s.base->setVisible(false);
     eng::Ptr<eng::Sprite> saved;
     if (flgEyeBraw_type != 0) saved = savedLookSprite("imageMackUpEyebarw.png");

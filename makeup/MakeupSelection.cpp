@@ -281,6 +281,9 @@ void makeup::putOnItem(int row, int item) {
     }
     appreaciation();
     done_[static_cast<size_t>(doneOfRow(row))] = true;
+    // The thumbnail's touch lock swallows the end of this touch, where the look is judged
+    // otherwise: the last item of the look must not wait for another touch.
+    checkLookComplete();
 }
 
 bool makeup::pickUp(eng::Vec2 inPanel) {

@@ -62,7 +62,7 @@ void makeup::saveImages(int part) {
             drawShown(*s.cover, *s.base);
             drawShown(*s.cover, *s.copy);
             drawShown(*s.cover, *scratch_);
-            if (capture(*s.cover, {194.6f * POSX(), 82 * POSY()}, pixels(399, POSX()),
+            if (capture(*s.cover, {195 * POSX(), 82 * POSY()}, pixels(399, POSX()),
                         pixels(220, POSY()), "imageMackUpEyeShadow.png"))
                 EyeShadow_okok12 = true;
             return;

@@ -33,6 +33,15 @@ std::string colourPicture(Part part, int colour, int applier);
 // Where a colour layer stands: the pattern blushes (11 and up) lower and left of the others.
 eng::Vec2 colourPlace(Part part, int colour);
 
+// The regions the saved look pictures are captured from, by their centres (design points;
+// the pictures are 374 × 59, 399 × 220, 156 × 68 and 768 × 871 at a scale of 1): eyebrows
+// x 194..568, y 604..663; eye shadow x 189..588, y 430..650; lips x 309..465, y 362..430;
+// blush x 0..768, y 0..871.
+inline constexpr eng::Vec2 kEyebrowRegionCentre{381, 633.5f};
+inline constexpr eng::Vec2 kEyeShadowRegionCentre{388.5f, 540};
+inline constexpr eng::Vec2 kLipsRegionCentre{387, 396};
+inline constexpr eng::Vec2 kBlushRegionCentre{384, 435.5f};
+
 // The painting tools as the finger holds them.
 enum class Mode {
     None,

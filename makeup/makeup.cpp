@@ -41,8 +41,9 @@ eng::Sprite* addFaceSprite(eng::Node& layer, eng::Ptr<eng::Sprite> sprite, eng::
 eng::Sprite* addFaceSprite(eng::Node& layer, const std::string& picture, eng::Vec2 at, int z = 0) {
     return addFaceSprite(layer, eng::Sprite::create(picture), at, z);
 }
-// A saved look picture: placed at its capture point and not rescaled, since its pixels
-// already carry the layout's scale.
+// A saved look picture: placed at the centre of the region it was captured from, and not
+// rescaled, since its pixels already carry the layout's scale. Each region has whole-pixel
+// edges, so the picture lands on the pixels it was taken from.
 eng::Sprite* addSavedSprite(eng::Node& layer, eng::Ptr<eng::Sprite> sprite, eng::Vec2 at,
                             int z = 0) {
     sprite->setPosition(design(at.x, at.y));
@@ -132,7 +133,8 @@ void makeup::buildBlush(eng::Layer& ch) {
     const char* bare = partSpec(Part::Blush).basePicture;
     eng::Ptr<eng::Sprite> saved;
     if (flgBlush_type != 0) saved = savedLookSprite("imageBlushSet1.png");
-    s.base = saved ? addSavedSprite(ch, saved, {384, 436}) : addFaceSprite(ch, bare, {384, 434});
+    s.base =
+        saved ? addSavedSprite(ch, saved, kBlushRegionCentre) : addFaceSprite(ch, bare, {384, 434});
     s.colour = addFaceSprite(ch, "Makeup_Blusher_8.png", {385, 410});
     s.copy = addFaceSprite(ch, "Makeup_Blusher_1.png", {385, 410});
     auto cover = fullScreenCanvas();
@@ -151,7 +153,7 @@ void makeup::buildEyeShadow(eng::Layer& ch) {
     PaintState& s = state(Part::EyeShadow);
     eng::Ptr<eng::Sprite> saved;
     if (flgEyeShadow_type != 0) saved = savedLookSprite("imageMackUpEyeShadow.png");
-    s.base = saved ? addSavedSprite(ch, saved, {388, 540})
+    s.base = saved ? addSavedSprite(ch, saved, kEyeShadowRegionCentre)
                    : addFaceSprite(ch, partSpec(Part::EyeShadow).basePicture, {385, 568});
     s.colour = addFaceSprite(ch, "MV_Eye_Shadow_1.png", {385, 568});
     s.copy = addFaceSprite(ch, "MV_Eye_Shadow_1.png", {385, 568});
@@ -171,8 +173,9 @@ void makeup::buildEyebrows(eng::Layer& ch) {
     eng::Ptr<eng::Sprite> saved;
     if (flgEyeBraw_type != 0) saved = savedLookSprite("imageMackUpEyebarw.png");
     if (saved) {
-        s.colour = addSavedSprite(ch, saved, {383, 632});
-        s.copy = addSavedSprite(ch, eng::Sprite::createWithTexture(saved->texture()), {383, 632});
+        s.colour = addSavedSprite(ch, saved, kEyebrowRegionCentre);
+        s.copy = addSavedSprite(ch, eng::Sprite::createWithTexture(saved->texture()),
+                                kEyebrowRegionCentre);
     } else {
         s.colour = addFaceSprite(ch, "makeup_Default-Eye-Brow.png", {384, 632});
         s.copy = addFaceSprite(ch, "makeup_Default-Eye-Brow.png", {384, 632});
@@ -188,8 +191,9 @@ void makeup::buildLips(eng::Layer& ch) {
     eng::Ptr<eng::Sprite> saved;
     if (flgLips_type != 0) saved = savedLookSprite("imageMackUpLipstic.png");
     if (saved) {
-        s.colour = addSavedSprite(ch, saved, {386, 395}, kLipsColourZ);
-        s.copy = addSavedSprite(ch, eng::Sprite::createWithTexture(saved->texture()), {386, 395});
+        s.colour = addSavedSprite(ch, saved, kLipsRegionCentre, kLipsColourZ);
+        s.copy =
+            addSavedSprite(ch, eng::Sprite::createWithTexture(saved->texture()), kLipsRegionCentre);
     } else {
         s.colour = addFaceSprite(ch, "makeup_Default-Lips.png", {386, 398}, kLipsColourZ);
         s.copy = addFaceSprite(ch, "makeup_Default-Lips.png", {386, 398});

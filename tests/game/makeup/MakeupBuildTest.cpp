@@ -183,11 +183,11 @@ struct SavedPart {
 
 TEST_F(MakeupBuildTest, ASavedPartIsReadWhenItsTypeIsSetAndABrokenOneFallsBackWithALogLine) {
     const SavedPart parts[] = {
-        {"imageMackUpEyeShadow.png", &flgEyeShadow_type, 399, 220, Part::EyeShadow, true, 388, 540,
-         "makeup_Character_EyeShadowDummy.png", 385, 568},
-        {"imageMackUpEyebarw.png", &flgEyeBraw_type, 374, 59, Part::Eyebrow, false, 383, 632,
+        {"imageMackUpEyeShadow.png", &flgEyeShadow_type, 399, 220, Part::EyeShadow, true, 388.5f,
+         540, "makeup_Character_EyeShadowDummy.png", 385, 568},
+        {"imageMackUpEyebarw.png", &flgEyeBraw_type, 374, 59, Part::Eyebrow, false, 381, 633.5f,
          "makeup_Default-Eye-Brow.png", 384, 632},
-        {"imageMackUpLipstic.png", &flgLips_type, 156, 68, Part::Lips, false, 386, 395,
+        {"imageMackUpLipstic.png", &flgLips_type, 156, 68, Part::Lips, false, 387, 396,
          "makeup_Default-Lips.png", 386, 398},
     };
     enum class File { Written, Missing, Damaged };
@@ -230,11 +230,11 @@ TEST_F(MakeupBuildTest, ASavedBlushIsDrawnIntoItsCoverThenTheBaseGoesBackToTheBa
     const makeup::PaintState& blush = m.paint(Part::Blush);
     EXPECT_EQ(blush.base->fileName(), "makeup_Character_Dummy.png");
     EXPECT_FALSE(blush.base->isVisible());
-    // The saved blush covers design y 0.5..871.5 around (384, 436): pixel rows top first.
+    // The saved blush covers design y 0..871 about (384, 435.5): pixel rows top first.
     const eng::Image cover = blush.cover->image();
     EXPECT_EQ(cover.pixel(384, 1024 - 436)[2], 200);
-    EXPECT_EQ(cover.pixel(10, 1024 - 860)[3], 255);
-    EXPECT_EQ(cover.pixel(10, 1024 - 880)[3], 0);
+    EXPECT_EQ(cover.pixel(10, 1024 - 870)[3], 255);
+    EXPECT_EQ(cover.pixel(10, 1024 - 872)[3], 0);
 
     damageLook("imageBlushSet1.png");
     engine.textures().removeAll();

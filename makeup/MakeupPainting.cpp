@@ -195,7 +195,7 @@ void makeup::finishPart(Part p) {
     hand->setVisible(false);
     hand->setPosition(kParked, kParked);
     if (spec.remover) s.hasPaint = false;
-    VM_LOGD(kTag, "part %d finished", static_cast<int>(p));
+    VM_LOGD(kTag, "part %d finished with tool %d", static_cast<int>(p), static_cast<int>(mode_));
     mode_ = Mode::None;
 }
 

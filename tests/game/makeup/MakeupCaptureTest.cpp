@@ -242,6 +242,21 @@ TEST_F(MakeupCaptureTest, EachSavedFilePutBackAtItsPointMatchesThePartItWasCaptu
         EXPECT_LE(worst, 1);
         EXPECT_GT(opaque, 100);
     }
+    // The painted colours are in the files: the lipstick at (350, 400), the blush at
+    // (280, 435); outside the face the blush file is clear.
+    const auto lips = eng::loadPngFile(file("imageMackUpLipstic.png").string());
+    const uint8_t* lip = lips->pixel(350 - 309, 430 - 400);
+    EXPECT_EQ(lip[0], 255);
+    EXPECT_EQ(lip[1], 0);
+    const auto blush = eng::loadPngFile(file("imageBlushSet1.png").string());
+    const uint8_t* cheek = blush->pixel(280, 871 - 435);
+    EXPECT_EQ(cheek[0], 255);
+    EXPECT_EQ(cheek[1], 0);
+    EXPECT_EQ(blush->pixel(5, 871 - 400)[3], 0);
+    const auto shadow = eng::loadPngFile(file("imageMackUpEyeShadow.png").string());
+    const uint8_t* lid = shadow->pixel(281 - 189, 650 - 568);
+    EXPECT_EQ(lid[0], 0);
+    EXPECT_EQ(lid[1], 255);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "makeup/MakeupPlaces.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
@@ -172,6 +173,46 @@ TEST_F(MakeupPaintingTest, ARemoverFinishingDropsItsCottonAndBottleTo150AtTheTou
     up(cotton);
     EXPECT_EQ(lips.cotton->opacity(), 150);
     EXPECT_EQ(m.removerBottle(Part::Lips)->opacity(), 150);
+}
+
+TEST_F(MakeupPaintingTest, AMoveOfOneAndAHalfPointsStampsOnceAndTheDotGoesWhenTheBrushMeetsIt) {
+    colours["makeup_Default-Lips.png"] = kGreen;
+    makeup& m = openReady();
+    toPage(6);
+    const makeup::PaintState& lips = m.paint(Part::Lips);
+    const eng::Vec2 at = pickUp(Tool::Lipstick);
+    ASSERT_TRUE(lips.dot->isVisible());
+    // Beside the lips, clear of the dot at (388, 390): the dot stays.
+    paintThrough({{250, 300}, {250, 310}}, Mode::Lipstick);
+    moveTo(faceToScreen(eng::Vec2{250, 311} - stampOffset(Mode::Lipstick)));
+    EXPECT_TRUE(lips.dot->isVisible());
+    // The brush unturned for both moves: the second one's stamp reaches 1.5 points past the
+    // first one's right edge.
+    engine.random().queue(0);
+    paintThrough({{340, 398}}, Mode::Lipstick);
+    const eng::Image before = lips.cover->image();
+    engine.random().queue(0);
+    moveTo(faceToScreen(eng::Vec2{341.5f, 398} - stampOffset(Mode::Lipstick)));
+    EXPECT_NE(lips.cover->image().rgba, before.rgba);
+    // The brush over the dot hides it at the next movement.
+    paintThrough({{388, 392}, {389, 390}}, Mode::Lipstick);
+    EXPECT_FALSE(lips.dot->isVisible());
+    up(at);
+}
+
+TEST_F(MakeupPaintingTest, TheBlushCottonRevealsTheBareCheeks) {
+    makeup& m = openReady();
+    toPage(5);
+    eng::Vec2 at = pickUp(Tool::BlushPalette);
+    paintThrough({{260, 430}, {280, 430}}, Mode::Blush);
+    up(at);
+    at = pickUp(Tool::BlushCotton);
+    EXPECT_EQ(m.mode(), Mode::BlushRemover);
+    const makeup::PaintState& blush = m.paint(Part::Blush);
+    EXPECT_EQ(blush.colour->fileName(), "Makeup_Blusher_Remove.png");
+    EXPECT_EQ(blush.copy->fileName(), "Makeup_Blusher_Remove.png");
+    EXPECT_EQ(blush.colour->position(), (eng::Vec2{385, 410}));
+    up(at);
 }
 
 TEST_F(MakeupPaintingTest, ThePaintingSoundPlaysOnceAndStopsAfterItsTime) {

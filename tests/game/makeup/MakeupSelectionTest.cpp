@@ -44,9 +44,17 @@ class MakeupSelectionTest : public test::MakeupFixture {
 
 TEST_F(MakeupSelectionTest, HairThreeTappedTwicePutsItOnAndTakesItOff) {
     makeup& m = openReady();
+    // Lens and back to hair: each button a tap sound.
+    tapTool(Tool::Lens);
     tapTool(Tool::Hair);
+    EXPECT_EQ(audio().startCount("Tap button.mp3"), 2u);
+    EXPECT_EQ(m.toolButton(Tool::Hair)->opacity(), 254);
+    EXPECT_EQ(m.toolButton(Tool::Lens)->opacity(), 255);
+    audio().clearEvents();
     eng::test::LogCapture log;
     tapOn(m.thumbnail(1, 3));
+    EXPECT_EQ(audio().startCount("Tap button.mp3"), 1u);
+    EXPECT_EQ(audio().startCount("Tap Button.mp3"), 1u);
     EXPECT_FALSE(m.isTouchEnabled());
     EXPECT_TRUE(log.contains("which panel is 1"));
     EXPECT_TRUE(log.contains("Tool is 1 3"));
@@ -252,6 +260,28 @@ TEST_F(MakeupSelectionTest, PickingUpALipstickTakesItInHandSetsTheTypeAndCommits
     EXPECT_EQ(m.toolButton(Tool::Lipstick)->opacity(), 255);
     EXPECT_FALSE(m.inHand(Mode::Lipstick)->isVisible());
     EXPECT_FALSE(m.paint(Part::Lips).dot->isVisible());
+}
+
+TEST_F(MakeupSelectionTest, TheEyeShadowPaletteTakesTheChosenColourAndItsApplierGoesToZero) {
+    makeup& m = openReady();
+    toPage(3);
+    tapThumbnail(3);
+    const eng::Vec2 at = onScreen(m.toolButton(Tool::EyeShadowPalette));
+    down(at);
+    EXPECT_EQ(m.mode(), Mode::EyeShadow);
+    EXPECT_EQ(flgEyeShadow_type, 3);
+    EXPECT_EQ(m.paint(Part::EyeShadow).colour->fileName(), "MV_Eye_Shadow_3.png");
+    EXPECT_EQ(m.toolButton(Tool::EyeShadowApplier)->opacity(), 0);
+    EXPECT_EQ(m.inHand(Mode::EyeShadow)->position(), (m.touchPoint() + eng::Vec2{-40, 90}));
+    up(at);
+    // The eyebrow applier 3 takes colour 1 with its own picture.
+    toPage(1);
+    const eng::Vec2 brow = onScreen(m.toolButton(Tool::Eyebrow3));
+    down(brow);
+    EXPECT_EQ(m.mode(), Mode::Eyebrow3);
+    EXPECT_EQ(m.paint(Part::Eyebrow).colour->fileName(), "MV_Eye_Brow_Use_1_3.png");
+    EXPECT_NEAR(m.brush()->scaleX(), 0.2f, 1e-5f);
+    up(brow);
 }
 
 TEST_F(MakeupSelectionTest, ThePatternBlushIsPickedUpByItsPaletteOnly) {

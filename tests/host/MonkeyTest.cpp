@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -297,6 +298,71 @@ TEST(MonkeyTest, CountsScreensTicksAndSceneChanges) {
     const size_t changes = report.summary.find(" scene changes");
     ASSERT_NE(changes, std::string::npos);
     EXPECT_GT(std::stoi(report.summary.substr(report.summary.rfind(' ', changes - 1))), 20);
+}
+
+TEST(MonkeyTest, ListsTheDistinctSoundsStartedOnEachScreen) {
+    // Each screen plays its own sound on a tap; the back key on A plays one and goes to B,
+    // on B it only plays one. A file started twice is listed once. What starts on the tick
+    // that changes the screen counts for the new one, where a screen's opening music belongs.
+    std::function<eng::Ptr<eng::Layer>(const std::string&)> make;
+    make = [&make](const std::string& name) -> eng::Ptr<eng::Layer> {
+        auto layer = TrailLayer::create(name);
+        const bool isA = name == "ScreenA";
+        layer->onBegan = [isA](TrailLayer&, const eng::Touch&) {
+            eng::Engine::current().audio().playEffect(isA ? "tap a.mp3" : "tap b.mp3");
+        };
+        layer->onBack = [isA, &make](TrailLayer&) {
+            auto& engine = eng::Engine::current();
+            engine.audio().playEffect(isA ? "GOOD JOB .mp3" : "back b.mp3");
+            if (!isA) return;
+            auto scene = eng::Scene::create();
+            scene->addChild(make("ScreenB"));
+            engine.director().replaceScene(scene);
+        };
+        return layer;
+    };
+    Stage stage([&] { return make("ScreenA"); });
+    RunWatch watch(stage.engine);
+    stage.runner->setDrawPolicy([&watch](uint64_t) {
+        watch.onTick();
+        return false;
+    });
+    auto parsed = parseScript(
+        "tap 100 100\ntap 200 200\nback\nwait 0.1\ntap 50 50\nback\n"
+        "tap 60 60\n",
+        "sounds");
+    ASSERT_TRUE(parsed.script) << parsed.error.message;
+    ASSERT_FALSE(stage.runner->run(*parsed.script));
+    EXPECT_EQ(watch.soundsByScreen(),
+              "sounds: ScreenA 1 (tap a.mp3); ScreenB 3 (GOOD JOB .mp3, back b.mp3, tap b.mp3)");
+    ASSERT_NE(watch.soundsOf("ScreenB"), nullptr);
+    EXPECT_EQ(watch.soundsOf("ScreenB")->count("tap b.mp3"), 1u);
+    EXPECT_EQ(watch.soundsOf("ScreenC"), nullptr);
+}
+
+TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
+    Stage stage([] { return TrailLayer::create(); });
+    MonkeySettings s = settings(3, 250);
+    s.memoryEvery = 100;
+    const MonkeyReport report = stage.play(s);
+    ASSERT_TRUE(report.passed()) << report.failure;
+    if (peakResidentKb() == 0) GTEST_SKIP() << "this system does not tell the peak resident memory";
+    // At the start, at 100 and 200, and at the end; the peak never goes down.
+    ASSERT_EQ(report.memory.rfind("memory: peak resident ", 0), 0u) << report.memory;
+    const std::regex point(R"((\d+\.\d) MB at (?:event )?(\d+))");
+    std::vector<std::pair<double, int>> points;
+    for (auto it = std::sregex_iterator(report.memory.begin(), report.memory.end(), point);
+         it != std::sregex_iterator(); ++it)
+        points.emplace_back(std::stod((*it)[1]), std::stoi((*it)[2]));
+    ASSERT_EQ(points.size(), 4u) << report.memory;
+    const int expectedAt[] = {0, 100, 200, 250};
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].second, expectedAt[i]) << report.memory;
+        EXPECT_GT(points[i].first, 1.0) << report.memory;
+        if (i > 0) {
+            EXPECT_GE(points[i].first, points[i - 1].first) << report.memory;
+        }
+    }
 }
 
 TEST(MonkeyTest, TheTitlesQuitRequestIsLoggedAndIgnored) {

@@ -135,5 +135,69 @@ TEST_F(RenderTextureTest, FrameShowsTheSceneAndTheFadeOverlay) {
     EXPECT_EQ(renderer.frame().pixel(10, 10)[3], 255);
 }
 
+// Recording: draws between begin and end land in one pass at end, exactly as drawn one by
+// one; the node may move or change picture after it was recorded.
+TEST_F(RenderTextureTest, RecordedDrawsLandAtTheEndAsIfDrawnOneByOne) {
+    Image solid(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = solid.pixel(x, y);
+            p[0] = 200, p[1] = 40, p[2] = 10, p[3] = 255;
+        }
+    engine.textures().add("stamp.png", Texture::create(solid, "stamp.png"));
+    engine.textures().add("other.png", Texture::create(Image(16, 16), "other.png"));
+    auto stamp = Sprite::create("stamp.png");
+    stamp->setBlendFunc(blend::kEraser);
+    auto fill = [](RenderTexture& rt) { rt.clear({10, 200, 30, 255}); };
+    const Vec2 places[] = {{20, 20}, {27.5f, 24}, {40, 31}, {58.25f, 12}};
+
+    auto oneByOne = RenderTexture::create(80, 50);
+    fill(*oneByOne);
+    for (Vec2 p : places) {
+        stamp->setPosition(p);
+        oneByOne->drawNode(*stamp);
+    }
+    auto recorded = RenderTexture::create(80, 50);
+    fill(*recorded);
+    recorded->begin();
+    EXPECT_TRUE(recorded->isRecording());
+    for (Vec2 p : places) {
+        stamp->setPosition(p);
+        recorded->drawNode(*stamp);
+    }
+    // Another picture now does not change what was recorded.
+    stamp->setTexture("other.png");
+    engine.textures().removeAll();
+    recorded->end();
+    EXPECT_FALSE(recorded->isRecording());
+    EXPECT_EQ(recorded->image().rgba, oneByOne->image().rgba);
+    // The stamps did erase: the first one's centre is clear, a far corner is not.
+    const Image img = recorded->image();
+    EXPECT_EQ(img.pixel(20, 50 - 1 - 20)[3], 0);
+    EXPECT_EQ(img.pixel(79, 0)[3], 255);
+}
+
+TEST_F(RenderTextureTest, AClearOrACopyWhileRecordingDrawsWhatWasRecordedFirst) {
+    Image solid(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = solid.pixel(x, y);
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    engine.textures().add("dot.png", Texture::create(solid, "dot.png"));
+    auto dot = Sprite::create("dot.png");
+    dot->setPosition(10, 10);
+    auto rt = RenderTexture::create(20, 20);
+    rt->clear({0, 0, 0, 0});
+    rt->begin();
+    rt->drawNode(*dot);
+    EXPECT_EQ(rt->image().pixel(10, 9)[3], 255);  // a copy of the pixels shows the dot
+    rt->drawNode(*dot);
+    rt->clear({0, 0, 255, 255});  // the recorded dot is drawn, then cleared over
+    rt->end();
+    EXPECT_EQ(rt->image().pixel(10, 9)[2], 255);
+    EXPECT_EQ(rt->image().pixel(10, 9)[0], 0);
+}
+
 }  // namespace
 }  // namespace eng

@@ -77,12 +77,23 @@ void startApplication(eng::Engine& engine, Application& app, HostEvents& events,
         events.post(engine.director(), request.name, request.arg);
 }
 
-int runAssetCheck(eng::Engine& engine, const std::string& listFile) {
+int runAssetCheck(eng::Engine& engine, const std::string& requestedList) {
+    std::string listFile = requestedList;
+    if (listFile.empty()) {
+        const auto manifest = engine.files().resolve(kAssetManifest);
+        if (!manifest) {
+            std::fprintf(stderr, "velvetmirror: no asset manifest \"%s\" in the asset folders\n",
+                         kAssetManifest);
+            return 1;
+        }
+        listFile = *manifest;
+    }
     std::ifstream in(listFile, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "velvetmirror: cannot read the asset list \"%s\"\n", listFile.c_str());
         return 1;
     }
+    std::fprintf(stderr, "velvetmirror: checking the assets listed in %s\n", listFile.c_str());
     std::ostringstream text;
     text << in.rdbuf();
     const auto entries = readAssetList(text.str(), gameWrittenFiles());

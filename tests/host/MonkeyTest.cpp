@@ -2,11 +2,11 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -340,6 +340,31 @@ TEST(MonkeyTest, ListsTheDistinctSoundsStartedOnEachScreen) {
     EXPECT_EQ(watch.soundsOf("ScreenC"), nullptr);
 }
 
+// The "12.3 MB at 100" and "12.3 MB at event 100" points of a memory line, in order. Read by
+// hand: std::regex trips GCC 12's maybe-uninitialized warning in the sanitizer build, where
+// warnings are errors.
+std::vector<std::pair<double, int>> memoryPoints(const std::string& line) {
+    auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    const std::string mark = " MB at ";
+    std::vector<std::pair<double, int>> points;
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+        // megabytes: digits, a point, one digit
+        if (at < 3 || !digit(at - 1) || line[at - 2] != '.' || !digit(at - 3)) continue;
+        size_t start = at - 3;
+        while (start > 0 && digit(start - 1))
+            --start;
+        size_t from = at + mark.size();
+        if (line.compare(from, 6, "event ") == 0) from += 6;
+        size_t end = from;
+        while (end < line.size() && digit(end))
+            ++end;
+        if (end == from) continue;
+        points.emplace_back(std::stod(line.substr(start, at - start)),
+                            std::stoi(line.substr(from, end - from)));
+    }
+    return points;
+}
+
 TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
     Stage stage([] { return TrailLayer::create(); });
     MonkeySettings s = settings(3, 250);
@@ -349,11 +374,7 @@ TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
     if (peakResidentKb() == 0) GTEST_SKIP() << "this system does not tell the peak resident memory";
     // At the start, at 100 and 200, and at the end; the peak never goes down.
     ASSERT_EQ(report.memory.rfind("memory: peak resident ", 0), 0u) << report.memory;
-    const std::regex point(R"((\d+\.\d) MB at (?:event )?(\d+))");
-    std::vector<std::pair<double, int>> points;
-    for (auto it = std::sregex_iterator(report.memory.begin(), report.memory.end(), point);
-         it != std::sregex_iterator(); ++it)
-        points.emplace_back(std::stod((*it)[1]), std::stoi((*it)[2]));
+    const std::vector<std::pair<double, int>> points = memoryPoints(report.memory);
     ASSERT_EQ(points.size(), 4u) << report.memory;
     const int expectedAt[] = {0, 100, 200, 250};
     for (size_t i = 0; i < points.size(); ++i) {

@@ -64,19 +64,22 @@ void makeup::buildToolPages() {
         s.setPosition(at.x * POSX() + static_cast<float>(page) * W, at.y * POSY());
         s.setScale(vs);
     };
+    // The buttons of the pages not shown get their pictures when their page comes
+    // (showPageButtons): until then they lie off screen and nothing can touch them.
     for (const BottleSpec& b : removerBottles()) {
-        auto bottle = eng::Sprite::create(kBottlePicture);
+        auto bottle = eng::Sprite::create();
         place(*bottle, b.page, b.at);
         bottle->setOpacity(150);
         panel->addChild(bottle);
         state(b.part).bottle = bottle.get();
     }
     for (const ToolButtonSpec& spec : toolButtons()) {
-        auto button = eng::Sprite::create(spec.picture);
+        auto button = eng::Sprite::create();
         place(*button, spec.page, spec.at);
         panel->addChild(button);
         tools_[static_cast<size_t>(spec.tool)] = button.get();
     }
+    showPageButtons(0);
     state(Part::Lips).cotton = toolButton(Tool::LipsCotton);
     state(Part::Blush).cotton = toolButton(Tool::BlushCotton);
     state(Part::Eyebrow).cotton = toolButton(Tool::EyebrowCotton);
@@ -129,6 +132,17 @@ void makeup::buildItemColumn() {
     column->setPosition(200 * POSX(), 0);
     column->runAction(eng::Sequence::create(eng::DelayTime::create(0.5),
                                             eng::MoveTo::create(kSlide, eng::Vec2{0, 0})));
+}
+
+void makeup::showPageButtons(int page) {
+    for (const ToolButtonSpec& spec : toolButtons()) {
+        eng::Sprite* button = toolButton(spec.tool);
+        if (spec.page == page && !button->texture()) button->setTexture(spec.picture);
+    }
+    for (const BottleSpec& b : removerBottles()) {
+        eng::Sprite* bottle = state(b.part).bottle;
+        if (b.page == page && !bottle->texture()) bottle->setTexture(kBottlePicture);
+    }
 }
 
 void makeup::pulse(eng::Sprite* button) {
@@ -220,6 +234,7 @@ void makeup::turnToolPage(bool right) {
             leftArrow_->setOpacity(150);
         }
     }
+    showPageButtons(toolPage_);
     toolPanel_->stopAllActions();
     toolPanel_->runAction(eng::MoveTo::create(
         kSlide, eng::Vec2{-static_cast<float>(toolPage_) * My_ScreenSize.width, 0}));

@@ -99,8 +99,8 @@ eng::Ptr<eng::RenderTexture> makeup::fullScreenCanvas() {
     auto canvas = eng::RenderTexture::create(static_cast<int>(My_ScreenSize.width),
                                              static_cast<int>(My_ScreenSize.height));
     if (!canvas) canvas = eng::RenderTexture::create(768, 1024);
+    // A new render texture is transparent already.
     canvas->setPosition(My_ScreenSize.width / 2, My_ScreenSize.height / 2);
-    canvas->clear({0, 0, 0, 0});
     return canvas;
 }
 

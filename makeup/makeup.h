@@ -161,6 +161,8 @@ class makeup : public eng::Layer, public SettingPanalHost {
     eng::Ptr<eng::RenderTexture> fullScreenCanvas();
     void buildToolPages();
     void buildItemColumn();
+    // Gives the buttons and bottles of a tool page their pictures, the first time it shows.
+    void showPageButtons(int page);
 
     // Panel and column.
     void turnToolPage(bool right);

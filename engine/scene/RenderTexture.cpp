@@ -21,45 +21,42 @@ Ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::clear(Color4 c) {
-    flush();
+    // What was gathered before the clear is drawn before it, as it would have been unbatched.
+    if (gathering_) {
+        flush(gathered_);
+        gathered_.quads.clear();
+    }
     const auto pm = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
     fillImage(texture()->mutableImage(), {pm(c.r), pm(c.g), pm(c.b), c.a});
 }
 
 void RenderTexture::drawNode(const Node& node) {
-    if (recording_) {
-        const size_t from = pending_.quads.size();
-        RenderVisitor(pending_).visit(node);
-        for (size_t i = from; i < pending_.quads.size(); ++i) {
-            if (const Texture* t = pending_.quads[i].texture)
-                held_.emplace_back(const_cast<Texture*>(t));
-        }
+    if (gathering_) {
+        RenderVisitor(gathered_).visit(node);
         return;
     }
     DrawList list;
     RenderVisitor(list).visit(node);
+    flush(list);
+}
+
+void RenderTexture::begin() {
+    gathering_ = true;
+}
+
+void RenderTexture::end() {
+    if (!gathering_) return;
+    gathering_ = false;
+    flush(gathered_);
+    gathered_.quads.clear();
+}
+
+void RenderTexture::flush(const DrawList& list) {
     if (list.quads.empty()) return;
     Engine::current().rasterizer().draw(list, texture()->mutableImage());
 }
 
-void RenderTexture::begin() {
-    recording_ = true;
-}
-
-void RenderTexture::end() {
-    flush();
-    recording_ = false;
-}
-
-void RenderTexture::flush() const {
-    if (pending_.quads.empty()) return;
-    Engine::current().rasterizer().draw(pending_, texture()->mutableImage());
-    pending_.clear();
-    held_.clear();
-}
-
 bool RenderTexture::saveToFile(const std::string& path) const {
-    flush();
     return savePngFile(texture()->image(), path);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 
@@ -26,19 +26,14 @@ class RenderTexture : public Sprite {
     // Fills every pixel with a straight (not premultiplied) colour.
     void clear(Color4 straight);
     // Draws the node and its visible children; can be called many times between clears.
+    // Between begin and end the draws are gathered and rasterised once, at end, in the order
+    // they came: many small stamps then cost one pass over the target instead of one each.
     void drawNode(const Node& node);
-    // Between begin and end, drawNode only records what the node shows, where it is now;
-    // end draws the recorded quads in one pass (a brush stamped along a stroke is one
-    // pass instead of one per stamp). The pictures are held until then. A clear, a save
-    // or a copy of the pixels between them draws what was recorded first.
     void begin();
     void end();
-    bool isRecording() const { return recording_; }
+    bool isGathering() const { return gathering_; }
     // A copy of the pixels, premultiplied, top row first.
-    Image image() const {
-        flush();
-        return texture()->image();
-    }
+    Image image() const { return texture()->image(); }
     // Saves an upright 8-bit RGBA PNG of exactly the texture's size; false with a log line
     // when the save fails.
     bool saveToFile(const std::string& path) const;
@@ -47,12 +42,10 @@ class RenderTexture : public Sprite {
     RenderTexture() = default;
 
   private:
-    // Draws what was recorded; the picture changes, the node's state does not.
-    void flush() const;
+    void flush(const DrawList& list);
 
-    bool recording_ = false;
-    mutable DrawList pending_;
-    mutable std::vector<Ptr<Texture>> held_;
+    DrawList gathered_;
+    bool gathering_ = false;
 };
 
 }  // namespace eng

@@ -117,6 +117,60 @@ TEST_F(RenderTextureTest, ClearUsesStraightColourAndRefusesBadSizes) {
     EXPECT_EQ(log.lines.size(), 3u);
 }
 
+// A solid square of one straight colour.
+Image square(int side, Color4 c) {
+    Image img(side, side);
+    fillImage(img, {static_cast<uint8_t>(c.r * c.a / 255), static_cast<uint8_t>(c.g * c.a / 255),
+                    static_cast<uint8_t>(c.b * c.a / 255), c.a});
+    return img;
+}
+
+TEST_F(RenderTextureTest, GatheredDrawsLandAtEndInTheOrderTheyCame) {
+    engine.textures().add("red.png", Texture::create(square(4, {255, 0, 0, 255}), "red.png"));
+    engine.textures().add("hole.png", Texture::create(square(2, {255, 255, 255, 255}), "hole.png"));
+    auto red = Sprite::create("red.png");
+    red->setPosition(4, 4);  // pixels 2..5
+    auto hole = Sprite::create("hole.png");
+    hole->setBlendFunc(blend::kEraser);
+    hole->setPosition(4, 4);  // pixels 3..4
+
+    const auto drawAll = [&](RenderTexture& rt, bool gather) {
+        rt.clear({0, 0, 255, 255});
+        if (gather) rt.begin();
+        rt.drawNode(*red);
+        rt.drawNode(*hole);
+        hole->setPosition(1, 1);  // pixels 0..1: erases the blue clear
+        rt.drawNode(*hole);
+        hole->setPosition(4, 4);
+    };
+    auto one = RenderTexture::create(8, 8);
+    auto gathered = RenderTexture::create(8, 8);
+    drawAll(*one, false);
+    drawAll(*gathered, true);
+    EXPECT_TRUE(gathered->isGathering());
+    const Image pending = gathered->image();
+    EXPECT_EQ(pending.pixel(3, 3)[2], 255) << "nothing is drawn before end";
+    gathered->end();
+    EXPECT_FALSE(gathered->isGathering());
+    const Image image = gathered->image();
+    EXPECT_EQ(image.rgba, one->image().rgba);
+    // Rows count from the top: pixel (3, 4) of the points is row 3.
+    EXPECT_EQ(image.pixel(3, 3)[3], 0) << "the eraser drawn after the red took it away";
+    EXPECT_EQ(image.pixel(2, 2)[0], 255);
+    EXPECT_EQ(image.pixel(2, 2)[3], 255);
+    EXPECT_EQ(image.pixel(0, 7)[3], 0) << "the second stamp erased the clear colour";
+    EXPECT_EQ(image.pixel(7, 0)[2], 255);
+
+    // A clear while gathering draws what came before it first, so the clear wins.
+    gathered->begin();
+    gathered->drawNode(*red);
+    gathered->clear({0, 255, 0, 255});
+    gathered->end();
+    const Image cleared = gathered->image();
+    EXPECT_EQ(cleared.pixel(3, 3)[1], 255);
+    EXPECT_EQ(cleared.pixel(3, 3)[0], 0);
+}
+
 TEST_F(RenderTextureTest, FrameShowsTheSceneAndTheFadeOverlay) {
     SoftwareFrameRenderer renderer;
     Image white(768, 1024);
@@ -133,70 +187,6 @@ TEST_F(RenderTextureTest, FrameShowsTheSceneAndTheFadeOverlay) {
     renderer.renderFrame(faded);
     EXPECT_EQ(renderer.frame().pixel(10, 10)[0], 0);
     EXPECT_EQ(renderer.frame().pixel(10, 10)[3], 255);
-}
-
-// Recording: draws between begin and end land in one pass at end, exactly as drawn one by
-// one; the node may move or change picture after it was recorded.
-TEST_F(RenderTextureTest, RecordedDrawsLandAtTheEndAsIfDrawnOneByOne) {
-    Image solid(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            uint8_t* p = solid.pixel(x, y);
-            p[0] = 200, p[1] = 40, p[2] = 10, p[3] = 255;
-        }
-    engine.textures().add("stamp.png", Texture::create(solid, "stamp.png"));
-    engine.textures().add("other.png", Texture::create(Image(16, 16), "other.png"));
-    auto stamp = Sprite::create("stamp.png");
-    stamp->setBlendFunc(blend::kEraser);
-    auto fill = [](RenderTexture& rt) { rt.clear({10, 200, 30, 255}); };
-    const Vec2 places[] = {{20, 20}, {27.5f, 24}, {40, 31}, {58.25f, 12}};
-
-    auto oneByOne = RenderTexture::create(80, 50);
-    fill(*oneByOne);
-    for (Vec2 p : places) {
-        stamp->setPosition(p);
-        oneByOne->drawNode(*stamp);
-    }
-    auto recorded = RenderTexture::create(80, 50);
-    fill(*recorded);
-    recorded->begin();
-    EXPECT_TRUE(recorded->isRecording());
-    for (Vec2 p : places) {
-        stamp->setPosition(p);
-        recorded->drawNode(*stamp);
-    }
-    // Another picture now does not change what was recorded.
-    stamp->setTexture("other.png");
-    engine.textures().removeAll();
-    recorded->end();
-    EXPECT_FALSE(recorded->isRecording());
-    EXPECT_EQ(recorded->image().rgba, oneByOne->image().rgba);
-    // The stamps did erase: the first one's centre is clear, a far corner is not.
-    const Image img = recorded->image();
-    EXPECT_EQ(img.pixel(20, 50 - 1 - 20)[3], 0);
-    EXPECT_EQ(img.pixel(79, 0)[3], 255);
-}
-
-TEST_F(RenderTextureTest, AClearOrACopyWhileRecordingDrawsWhatWasRecordedFirst) {
-    Image solid(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            uint8_t* p = solid.pixel(x, y);
-            p[0] = p[1] = p[2] = p[3] = 255;
-        }
-    engine.textures().add("dot.png", Texture::create(solid, "dot.png"));
-    auto dot = Sprite::create("dot.png");
-    dot->setPosition(10, 10);
-    auto rt = RenderTexture::create(20, 20);
-    rt->clear({0, 0, 0, 0});
-    rt->begin();
-    rt->drawNode(*dot);
-    EXPECT_EQ(rt->image().pixel(10, 9)[3], 255);  // a copy of the pixels shows the dot
-    rt->drawNode(*dot);
-    rt->clear({0, 0, 255, 255});  // the recorded dot is drawn, then cleared over
-    rt->end();
-    EXPECT_EQ(rt->image().pixel(10, 9)[2], 255);
-    EXPECT_EQ(rt->image().pixel(10, 9)[0], 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/Navigation.h"
 #include "tests/game/makeup/MakeupFixture.h"
 #include "tests/support/EngineFixture.h"
+#include "toolkit/SettingPanal.h"
 
 namespace vm {
 namespace {
@@ -74,6 +75,15 @@ TEST_F(MakeupBuildTest, TheCharacterLayerStandsInItsOrder) {
     EXPECT_FLOAT_EQ(m.positionY(), -70);
     EXPECT_FLOAT_EQ(m.background()->scaleY(), 1.5f);
     EXPECT_FLOAT_EQ(m.background()->positionY(), 582);
+    EXPECT_EQ(m.background()->fileName(), "makeup_I Pad Size.png");
+    EXPECT_EQ(m.background()->zOrder(), 0);
+    // The panel on top, raised 250 and stretched by 1.1 as it frames itself.
+    ASSERT_TRUE(m.settingPanal());
+    EXPECT_EQ(m.settingPanal()->zOrder(), makeup::kPanelZ);
+    EXPECT_EQ(makeup::kPanelZ, 100000);
+    EXPECT_FLOAT_EQ(m.settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(m.settingPanal()->scaleY(), 1.1f);
+    EXPECT_EQ(m.characterLayer()->zOrder(), 1);
 
     // Drawing order inside the character layer, z 0 in arrival order.
     const makeup::PaintState& blush = m.paint(Part::Blush);

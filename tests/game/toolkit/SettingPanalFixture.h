@@ -15,6 +15,7 @@
 #include "tests/game/hairsalon/HairSalonPictures.h"
 #include "tests/game/makeup/MakeupPictures.h"
 #include "tests/game/menus/MenuFixture.h"
+#include "tests/game/spa/SpaPictureSizes.h"
 #include "toolkit/SettingPanal.h"
 #include "toolkit/SettingPanalHost.h"
 
@@ -78,6 +79,7 @@ class SettingPanalFixture : public MenuFixture {
     SettingPanalFixture() {
         sizes["marker.png"] = {100, 100};
         addHairSalonPictures(sizes);
+        addSpaPictureSizes(sizes);
         addMakeupPictureSizes(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));

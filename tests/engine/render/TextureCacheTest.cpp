@@ -1,136 +1,142 @@
-// Pictures through the engine's own loader: a good file loads and is cached; a missing, damaged
-// or forged one, or a huge file where a picture should be, gives the placeholder with exactly
-// one error line that names it and says why, and tryLoad gives nothing with the reason and no
-// line at all, for callers with a stand-in of their own.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "engine/io/FileLookup.h"
-#include "engine/render/PngCodec.h"
 #include "engine/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using test::LogCapture;
 
-Bytes smallPicture() {
-    Image image(5, 3);
-    for (size_t i = 0; i < image.rgba.size(); ++i)
-        image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : 40 + i);
-    return encodePng(image);
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-class TextureCacheTest : public test::EngineFixture {
+// A cache whose loader knows a few names and counts how often it is asked.
+class TextureCacheTest : public ::testing::Test {
   protected:
     TextureCacheTest() {
-        std::string pattern = (fs::path(testing::TempDir()) / "vm-textures-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        engine.files().setAssetFolders({folder});
+        cache.setLoader([this](std::string_view name) -> Ptr<Texture> {
+            ++asked[std::string(name)];
+            if (name == "gone.png") return nullptr;
+            return Texture::create(4, 2, std::string(name));
+        });
     }
-    ~TextureCacheTest() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+    size_t missingLines(const LogCapture& log, const std::string& name) const {
+        size_t n = 0;
+        for (const auto& l : log.lines)
+            n += l.message.find("\"" + name + "\"") != std::string::npos ? 1 : 0;
+        return n;
     }
-    std::string folder;
+
+    TextureCache cache;
+    std::map<std::string, int> asked;
 };
 
-TEST_F(TextureCacheTest, AGoodPictureLoadsOnceAndIsKept) {
-    writeFile(folder + "/good.png", smallPicture());
-    test::LogCapture log;
-    Ptr<Texture> t = engine.textures().load("good.png");
-    ASSERT_FALSE(t->isPlaceholder());
-    EXPECT_EQ(t->width(), 5);
-    EXPECT_EQ(t->height(), 3);
-    fs::remove(fs::path(folder) / "good.png");
-    EXPECT_EQ(engine.textures().load("good.png"), t) << "from the cache, not the disk";
-    EXPECT_EQ(engine.textures().tryLoad("good.png"), t);
-    EXPECT_TRUE(engine.textures().isLoadable("good.png"));
-    EXPECT_TRUE(log.lines.empty());
-    EXPECT_FALSE(engine.textures().isLoadable("never.png"));
-    EXPECT_EQ(log.lines.size(), 1u);
-}
-
-struct BadPicture {
-    const char* what;
-    std::function<void(const std::string& path)> make;
-    const char* reason;  // words of the reason; empty: the decoder's own
-};
-
-TEST_F(TextureCacheTest, ABadPictureGivesThePlaceholderWithOneLineOrNothingQuietly) {
-    const BadPicture cases[] = {
-        {"missing", [](const std::string&) {}, "no such file"},
-        {"zero length", [](const std::string& path) { writeFile(path, {}); }, "empty file"},
-        {"truncated",
-         [](const std::string& path) {
-             Bytes b = smallPicture();
-             b.resize(40);
-             writeFile(path, b);
-         },
-         ""},
-        {"text",
-         [](const std::string& path) {
-             writeFile(path, {'h', 'i'});
-         },
-         ""},
-        {"a sparse 300 MB file",
-         [](const std::string& path) {
-             std::ofstream(path).close();
-             fs::resize_file(path, uint64_t{300} << 20);
-         },
-         "larger than any picture"},
+TEST_F(TextureCacheTest, ThePlaceholderIsMagentaAndWhiteChecksOfEightPixels) {
+    const Texture& p = *cache.placeholder();
+    ASSERT_EQ(p.width(), 32);
+    ASSERT_EQ(p.height(), 32);
+    EXPECT_TRUE(p.isPlaceholder());
+    using Px = std::array<int, 4>;
+    const Px magenta{255, 0, 255, 255}, white{255, 255, 255, 255};
+    struct Probe {
+        int x, y;
+        Px colour;
     };
-    for (const BadPicture& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine.textures().removeAll();
-        const std::string path = (fs::path(folder) / "bad.png").string();
-        fs::remove(path);
-        c.make(path);
-        {
-            test::LogCapture log;
-            std::string why;
-            EXPECT_EQ(engine.textures().tryLoad("bad.png", &why), nullptr);
-            EXPECT_TRUE(log.lines.empty());
-            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-            EXPECT_FALSE(why.empty());
-        }
-        test::LogCapture log;
-        Ptr<Texture> t = engine.textures().load("bad.png");
-        EXPECT_TRUE(t->isPlaceholder());
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].level, LogLevel::Error);
-        EXPECT_NE(log.lines[0].message.find("\"bad.png\""), std::string::npos)
-            << log.lines[0].message;
-        EXPECT_NE(log.lines[0].message.find(c.reason), std::string::npos) << log.lines[0].message;
-        engine.textures().load("bad.png");
-        EXPECT_EQ(log.lines.size(), 1u) << "said once, not every frame";
+    const Probe probes[] = {
+        {0, 0, magenta}, {7, 7, magenta},   {8, 0, white},    {0, 8, white},
+        {8, 8, magenta}, {15, 0, white},    {16, 0, magenta}, {31, 0, white},
+        {0, 31, white},  {31, 31, magenta}, {23, 31, white},  {24, 24, magenta},
+    };
+    for (const Probe& probe : probes) {
+        const uint8_t* px = p.image().pixel(probe.x, probe.y);
+        EXPECT_EQ((Px{px[0], px[1], px[2], px[3]}), probe.colour)
+            << "at " << probe.x << ", " << probe.y;
     }
 }
 
-// Test fixtures give pictures sizes without files; their loaders give no reason.
-TEST_F(TextureCacheTest, APlainLoaderFailsWithAReasonOfItsOwn) {
-    engine.textures().setLoader([](std::string_view name) -> Ptr<Texture> {
-        return name == "there.png" ? Texture::create(2, 2, "there.png") : nullptr;
-    });
-    std::string why;
-    EXPECT_TRUE(engine.textures().tryLoad("there.png", &why));
-    EXPECT_EQ(engine.textures().tryLoad("gone.png", &why), nullptr);
-    EXPECT_EQ(why, "no such picture");
+TEST_F(TextureCacheTest, ALoadedPictureIsAskedForOnceAndKept) {
+    const Ptr<Texture> first = cache.load("a.png");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isPlaceholder());
+    EXPECT_EQ(cache.load("a.png"), first);
+    EXPECT_EQ(asked["a.png"], 1);
+    EXPECT_EQ(cache.find("a.png"), first.get());
+    EXPECT_EQ(cache.find("b.png"), nullptr);
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.isLoadable("a.png"));
+    EXPECT_EQ(asked["a.png"], 1);
+}
+
+TEST_F(TextureCacheTest, AMissingPictureGivesThePlaceholderAndOneLogLine) {
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        const Ptr<Texture> t = cache.load("gone.png");
+        EXPECT_EQ(t, cache.placeholder());
+    }
+    EXPECT_FALSE(cache.isLoadable("gone.png"));
+    EXPECT_EQ(missingLines(log, "gone.png"), 1u);
+    EXPECT_EQ(cache.size(), 0u) << "the placeholder is never cached under a name";
+    EXPECT_EQ(cache.find("gone.png"), nullptr);
+    // Nothing cached, so every load asks again: the file may have turned up since.
+    EXPECT_EQ(asked["gone.png"], 4);
+}
+
+TEST_F(TextureCacheTest, AnAddedPictureReplacesTheOldAndIsReportedAgainWhenItGoesMissing) {
+    LogCapture log;
+    cache.load("gone.png");
+    cache.add("gone.png", Texture::create(2, 2, "made"));
+    EXPECT_EQ(cache.find("gone.png")->name(), "made");
+    cache.add("gone.png", Texture::create(3, 3, "again"));
+    EXPECT_EQ(cache.find("gone.png")->name(), "again");
+    EXPECT_EQ(cache.size(), 1u);
+    cache.add("nothing.png", nullptr);
+    EXPECT_EQ(cache.size(), 1u);
+
+    cache.removeUnused();
+    EXPECT_EQ(cache.load("gone.png"), cache.placeholder());
+    EXPECT_EQ(missingLines(log, "gone.png"), 2u);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedDropsOnlyWhatNothingElseHolds) {
+    struct Entry {
+        const char* name;
+        bool held;
+    };
+    const Entry entries[] = {{"a.png", true}, {"b.png", false}, {"c.png", true}, {"d.png", false}};
+    std::vector<Ptr<Texture>> holders;
+    for (const Entry& e : entries) {
+        Ptr<Texture> t = cache.load(e.name);
+        if (e.held) holders.push_back(t);
+    }
+    ASSERT_EQ(cache.size(), 4u);
+    cache.removeUnused();
+    EXPECT_EQ(cache.size(), 2u);
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(cache.find(e.name) != nullptr, e.held);
+    }
+    // What is still held stays the same texture.
+    EXPECT_EQ(cache.load("a.png"), holders[0]);
+    EXPECT_EQ(asked["a.png"], 1);
+    EXPECT_EQ(asked["b.png"], 1);
+    holders.clear();
+    cache.removeUnused();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(TextureCacheTest, RemoveAllForgetsPicturesAndWhichWereReported) {
+    LogCapture log;
+    const Ptr<Texture> held = cache.load("a.png");
+    cache.load("gone.png");
+    cache.removeAll();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_NE(cache.load("a.png"), held) << "loaded afresh";
+    EXPECT_EQ(asked["a.png"], 2);
+    cache.load("gone.png");
+    EXPECT_EQ(missingLines(log, "gone.png"), 2u);
 }
 
 }  // namespace

@@ -726,8 +726,9 @@ void jewel(Pic& p) {
             cairo_restore(cr);
         }
     } else {
+        // dy lifts the chain from the picture's place to where the neck shows.
         cairo_save(cr);
-        cairo_translate(cr, p.cx, p.cy);
+        cairo_translate(cr, p.cx, p.cy + p.args().num("dy", 0));
         cairo_scale(cr, 1, F);
         cairo_new_path(cr);
         cairo_arc_negative(cr, 0, 80, 110, -0.1 * kPi, -0.9 * kPi);

@@ -7,7 +7,6 @@
 #include "dressup/Dressup.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/RenderVisitor.h"
-#include "makeup/makeup.h"
 #include "shell/GameState.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
@@ -28,8 +27,6 @@ struct Activity {
 };
 
 const Activity kActivities[] = {
-    {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
-     makeup::kPanelZ},
     {Screen::Dressup, "Dressup", 4, "velvetmirror_Dressup", "Dressup_ipad.png", false, 582,
      Dressup::kPanelZ, 4.0},
 };
@@ -103,24 +100,6 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
         EXPECT_NEAR(finishTransition(), 1.5, 0.04);
         EXPECT_EQ(screenClass(), "Level_Screen");
     }
-}
-
-TEST_F(MinimalActivitiesTest, TheMakeupTableSqueezesItsWholeLayer) {
-    runFirstScreen(Screen::Makeup);
-    auto* table = screen<makeup>();
-    ASSERT_TRUE(table);
-    EXPECT_FLOAT_EQ(table->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(table->positionY(), -70.0f);
-    EXPECT_FLOAT_EQ(table->background()->scaleY(), 1.5f);
-    EXPECT_FLOAT_EQ(table->settingPanal()->positionY(), 250.0f);
-    EXPECT_FLOAT_EQ(table->settingPanal()->scaleY(), 1.1f);
-}
-
-TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {
-    auto layer = makeup::create();
-    picture("Image_Save.png", 8, 8);
-    layer->saveImages(1);
-    EXPECT_EQ(engine.textures().size(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "shell/GameState.h"
 #include "tests/game/hairsalon/HairSalonPictures.h"
+#include "tests/game/makeup/MakeupPictures.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "tests/game/spa/SpaPictureSizes.h"
 #include "toolkit/SettingPanal.h"
@@ -34,6 +35,7 @@ class SettingPanalFixture : public MenuFixture {
         sizes["Dressup_Panel.png"] = {768, 140};
         addHairSalonPictures(sizes);
         addSpaPictureSizes(sizes);
+        addMakeupPictureSizes(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));
             if (it == sizes.end()) return nullptr;

@@ -1,0 +1,260 @@
+// The makeup table from the real assets: building it with the texture cache emptied (as the
+// chooser leaves it) and warm; one 60-point stroke of the blush with its stamps and marker
+// tests (compare BM_EraseStroke60Pixman, 60 stamps through pixman, in the same run); leaving
+// the table with its four bakes, captures and saves; one tick with its frame mid-stroke.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileLookup.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/raster/Rasterizer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SoftwareFrameRenderer.h"
+#include "makeup/makeup.h"
+#include "shell/GameState.h"
+#include "shell/HostClasses.h"
+
+#ifndef VM_SOURCE_ASSET_DIR
+#error "the makeup benchmarks need VM_SOURCE_ASSET_DIR"
+#endif
+#ifndef VM_BUILD_ASSET_DIR
+#error "the makeup benchmarks need VM_BUILD_ASSET_DIR"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sounds nobody hears, without a record growing over millions of ticks.
+class SilentAudio : public eng::AudioPlayer {
+  public:
+    void playBackgroundMusic(std::string_view, bool) override {}
+    void stopBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() const override { return false; }
+    void setBackgroundMusicVolume(float) override {}
+    float backgroundMusicVolume() const override { return 1; }
+    unsigned playEffect(std::string_view, bool) override { return ++id_; }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+    float effectsVolume() const override { return 1; }
+
+  private:
+    unsigned id_ = 0;
+};
+
+void addRootAndKinds(const fs::path& root, std::vector<std::string>& folders) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return;
+    folders.push_back(root.string());
+    std::vector<std::string> kinds;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (fs::is_directory(it->path(), ec)) kinds.push_back(it->path().string());
+    }
+    std::sort(kinds.begin(), kinds.end());
+    folders.insert(folders.end(), kinds.begin(), kinds.end());
+}
+
+// An engine searching the program's folders, a quiet host and the launch's layout. Errors
+// are counted (a missing picture makes a figure meaningless) and the first few printed.
+class MakeupWorld {
+  public:
+    MakeupWorld() {
+        previous_ = eng::setLogSink(
+            [this](eng::LogLevel level, std::string_view tag, std::string_view message) {
+                if (level != eng::LogLevel::Error) return;
+                if (errors_++ < 5)
+                    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
+                                 static_cast<int>(message.size()), message.data());
+            });
+        std::vector<std::string> folders;
+        addRootAndKinds(VM_SOURCE_ASSET_DIR, folders);
+        addRootAndKinds(VM_BUILD_ASSET_DIR, folders);
+        engine_.files().setAssetFolders(folders);
+        dataDir_ = fs::temp_directory_path() / ("vm_makeup_bench_" + std::to_string(::getpid()));
+        engine_.files().setWritableFolder(dataDir_.string());
+        engine_.setAudio(std::make_unique<SilentAudio>());
+        const auto nothing = [](const std::vector<std::string>&) -> std::optional<std::string> {
+            return std::nullopt;
+        };
+        engine_.hostBridge().registerMethod(vm::hostclass::kAnalytics, vm::hostclass::kSendScreen,
+                                            vm::hostclass::kStringArgVoid, nothing);
+        vm::resetGameState();
+        vm::My_ScreenSize = {768, 1024};
+        vm::Btn_Scale_Y = 0.75f;
+        if (!engine_.files().resolve("makeup_Character.png"))
+            missing_ = "no makeup pictures: build the assets first";
+    }
+    ~MakeupWorld() {
+        engine_.director().shutdown();
+        engine_.closeSettings();
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+        vm::resetGameState();
+        eng::setLogSink(std::move(previous_));
+    }
+    MakeupWorld(const MakeupWorld&) = delete;
+    MakeupWorld& operator=(const MakeupWorld&) = delete;
+
+    eng::Engine& engine() { return engine_; }
+    bool ready(benchmark::State& state) const {
+        if (missing_.empty()) return true;
+        state.SkipWithError(missing_.c_str());
+        return false;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["errors"] = static_cast<double>(errors_);
+    }
+
+  private:
+    eng::Engine engine_;
+    eng::LogSink previous_;
+    fs::path dataDir_;
+    std::string missing_;
+    size_t errors_ = 0;
+};
+
+void BM_MakeupBuild(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    MakeupWorld world;
+    if (!world.ready(state)) return;
+    eng::TextureCache& textures = world.engine().textures();
+    vm::makeup::create();  // warms the cache
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            textures.removeAll();
+            state.ResumeTiming();
+        }
+        eng::Ptr<vm::makeup> layer = vm::makeup::create();
+        benchmark::DoNotOptimize(layer.get());
+        state.PauseTiming();
+        layer = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["pictures"] = static_cast<double>(textures.size());
+    world.report(state);
+}
+BENCHMARK(BM_MakeupBuild)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The table on page 5 with the blush applier in the finger.
+struct PaintingTable {
+    MakeupWorld world;
+    vm::makeup* table = nullptr;
+    eng::Director* director = nullptr;
+
+    PaintingTable() {
+        if (!world.engine().files().resolve("makeup_Character.png")) return;
+        director = &world.engine().director();
+        auto scene = vm::makeup::scene();
+        if (!scene) return;
+        table = dynamic_cast<vm::makeup*>(scene->children().front().get());
+        director->runWithScene(scene);
+        director->advanceSeconds(2.0);
+        for (int page = 0; page < 5; ++page) {
+            tap(table->characterLayer()->convertToWorldSpace({725, 75}));
+            director->advanceSeconds(1.05);
+        }
+        const eng::Node* palette = table->toolButton(vm::makeup::Tool::BlushPalette);
+        hold = palette->parent()->convertToWorldSpace(palette->position());
+        director->queueTouch(eng::TouchPhase::Began, 1, hold);
+        director->advanceTicks(1);
+    }
+    void tap(eng::Vec2 at) {
+        director->queueTouch(eng::TouchPhase::Began, 1, at);
+        director->advanceTicks(1);
+        director->queueTouch(eng::TouchPhase::Ended, 1, at);
+        director->advanceTicks(1);
+    }
+    // A screen point for a design point of the face.
+    eng::Vec2 face(float x, float y) const {
+        return table->characterLayer()->convertToWorldSpace({x, y});
+    }
+    eng::Vec2 hold;
+};
+
+// One movement of 60 points over the forehead: 60 stamps into the blush cover and the 87
+// marker tests; the cover is made whole again outside the timing.
+void BM_MakeupStroke60(benchmark::State& state) {
+    PaintingTable p;
+    if (!p.world.ready(state) || !p.table) {
+        state.SkipWithError("no makeup table");
+        return;
+    }
+    eng::RenderTexture* cover = p.table->paint(vm::makeup::Part::Blush).cover;
+    eng::Touch touch;
+    touch.id = 1;
+    touch.previousLocation = p.face(330, 560);
+    touch.location = p.face(390, 560);
+    const std::vector<eng::Touch> touches{touch};
+    for (auto _ : state) {
+        state.PauseTiming();
+        cover->clear({250, 214, 190, 255});
+        state.ResumeTiming();
+        p.table->onTouchesMoved(touches);
+        benchmark::DoNotOptimize(cover->texture());
+    }
+    state.counters["mode"] = static_cast<double>(p.table->mode());
+    p.world.report(state);
+}
+BENCHMARK(BM_MakeupStroke60)->Unit(benchmark::kMicrosecond);
+
+// Leaving by the panel: the four parts baked, captured and written.
+void BM_MakeupLeave(benchmark::State& state) {
+    PaintingTable p;
+    if (!p.world.ready(state) || !p.table) {
+        state.SkipWithError("no makeup table");
+        return;
+    }
+    for (auto _ : state) {
+        vm::EyeBraw_okok = vm::EyeShadow_okok = vm::Blush_okok = true;
+        p.table->saveLook();
+    }
+    p.world.report(state);
+}
+BENCHMARK(BM_MakeupLeave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One tick with its frame while the blush is being painted, on one thread.
+void BM_MakeupTickDrawMidStroke(benchmark::State& state) {
+    PaintingTable p;
+    if (!p.world.ready(state) || !p.table) {
+        state.SkipWithError("no makeup table");
+        return;
+    }
+    eng::Rasterizer::Options options;
+    options.threads = 1;
+    eng::Rasterizer raster(options);
+    eng::SoftwareFrameRenderer renderer({768, 1024}, &raster);
+    p.director->setFrameRenderer(&renderer);
+    p.director->tick(eng::Director::kFixedDt);
+    bool there = false;
+    for (auto _ : state) {
+        // Back and forth over the forehead, 12 points a tick.
+        p.director->queueTouch(eng::TouchPhase::Moved, 1,
+                               there ? p.face(330, 560) : p.face(342, 560));
+        there = !there;
+        p.director->tick(eng::Director::kFixedDt);
+        benchmark::DoNotOptimize(renderer.frame().rgba.data());
+    }
+    p.director->setFrameRenderer(nullptr);
+    state.counters["quads"] = static_cast<double>(renderer.lastDrawList().quads.size());
+    p.world.report(state);
+}
+BENCHMARK(BM_MakeupTickDrawMidStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

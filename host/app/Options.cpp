@@ -1,6 +1,6 @@
 #include "host/app/Options.h"
 
-#include <charconv>
+#include "engine/base/CharConv.h"
 #include <cmath>
 #include <functional>
 
@@ -145,7 +145,7 @@ const std::vector<OptionRule>& optionRules() {
         {"--seconds", true,
          [](Options& o, std::string_view v) {
              double s = -1;
-             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+             const auto [end, ec] = eng::from_chars(v.data(), v.data() + v.size(), s);
              if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0 ||
                  s > kMaxSeconds)
                  return std::string("wants a number of seconds from 0 to 86400");

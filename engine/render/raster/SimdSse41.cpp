@@ -1,15 +1,23 @@
 // SSE4.1 kernels, four pixels a step. They are compiled for SSE4.1 one function at a time
-// (the rest of the engine keeps the baseline instruction set) and chosen at run time.
+// (the rest of the engine keeps the baseline instruction set) and chosen at run time. In
+// WebAssembly the compiler maps the same intrinsics onto wasm SIMD (-msimd128 -msse4.1); a
+// module either has SIMD throughout or is not loaded, so there is nothing to check at run time.
 #include "engine/render/raster/Kernels.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || (defined(__wasm_simd128__) && defined(__SSE4_1__))
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define VM_SSE41 __attribute__((target("sse4.1")))
+#define VM_HAS_SSE41() __builtin_cpu_supports("sse4.1")
+#else
+#include <smmintrin.h>
+#define VM_SSE41
+#define VM_HAS_SSE41() true
+#endif
 
 #include <cstddef>
 #include <cstring>
-
-#define VM_SSE41 __attribute__((target("sse4.1")))
 
 namespace eng::raster {
 namespace {
@@ -365,7 +373,7 @@ VM_SSE41 void fetchAlphaSse41(const SampleSource& s, int64_t sx, int64_t sy, int
 const Kernels* sse41Kernels() {
     static const Kernels k{coverageSse41, fetchSse41, fetchAlphaSse41, overSse41, copySse41,
                            addSse41,      eraseSse41, eraseAlphaSse41, nullptr,   nullptr};
-    static const bool ok = __builtin_cpu_supports("sse4.1");
+    static const bool ok = VM_HAS_SSE41();
     return ok ? &k : nullptr;
 }
 

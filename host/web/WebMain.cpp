@@ -14,6 +14,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SoftwareFrameRenderer.h"
 #include "host/app/Application.h"
 #include "host/app/HostEvents.h"
@@ -21,6 +23,7 @@
 #include "host/app/Options.h"
 #include "host/app/Session.h"
 #include "host/game/GameApplication.h"
+#include "host/runner/ShownPictures.h"
 #include "host/web/WebAudioPlayer.h"
 #include "host/web/WebHostMethods.h"
 
@@ -138,6 +141,24 @@ EMSCRIPTEN_KEEPALIVE int vm_frame_width() {
 
 EMSCRIPTEN_KEEPALIVE int vm_frame_height() {
     return host::g_session ? host::g_session->renderer.frame().height : 0;
+}
+
+// What the player sees, for the page's tests: the class of the running screen's layer
+// (empty when none), and whether a picture is on screen by the headless runner's rules.
+EMSCRIPTEN_KEEPALIVE const char* vm_screen_name() {
+    static std::string name;
+    name.clear();
+    auto* d = host::director();
+    if (const eng::Scene* scene = d ? d->runningScene() : nullptr) {
+        if (const eng::Layer* layer = host::screenLayer(*scene)) name = layer->className();
+    }
+    return name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int vm_shows_picture(const char* file) {
+    auto* d = host::director();
+    const eng::Scene* scene = d ? d->runningScene() : nullptr;
+    return scene && file && host::showsPicture(*scene, file, d->designSize()) ? 1 : 0;
 }
 
 }  // extern "C"

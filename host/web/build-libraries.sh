@@ -5,6 +5,8 @@
 # LIBS_DIR/src holds the unpacked sources (apt-get source), LIBS_DIR/<name>-build the build
 # folders and LIBS_DIR/prefix the installed headers, libraries and pkg-config files. Each
 # library is built once: a stamp in the prefix marks it done, so a second run costs nothing.
+# With --threads they are compiled for a threaded module (atomics and shared memory), which
+# cannot link code built without.
 # The sources need a deb-src entry in apt's lists (scripts/web.sh adds one when missing).
 set -euo pipefail
 libs=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -18,6 +20,7 @@ export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
 export PKG_CONFIG_PATH=
 export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 cflags="-O2"
+if [ "${2:-}" = "--threads" ]; then cflags="-O2 -pthread"; fi
 
 # Debian source package and the folder glob it unpacks to.
 sources=(

@@ -364,6 +364,22 @@
       mod.vmAudio = audio;
       const storage = makeStorage(mod);
       attachInput(mod, audio);
+      // What the browser test reads (the same questions as a play script's expectations).
+      window.vmInspect = {
+        screen: () => mod.UTF8ToString(mod._vm_screen_name()),
+        shows(file) {
+          const n = mod.lengthBytesUTF8(file) + 1, p = mod._malloc(n);
+          mod.stringToUTF8(file, p, n);
+          const shown = mod._vm_shows_picture(p) === 1;
+          mod._free(p);
+          return shown;
+        },
+        readData(name) {
+          try { return Array.from(mod.FS.readFile(DATA + '/' + name)); } catch (e) { return null; }
+        },
+        listData() { try { return mod.FS.readdir(DATA); } catch (e) { return []; } },
+        audioState: () => audio.state(),
+      };
       window.addEventListener('pagehide', () => storage.save());
       function frame(now) {
         const t0 = performance.now();

@@ -56,7 +56,10 @@
       canvas.width = w;
       canvas.height = h;
     }
-    image.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
+    // With threads the memory may have grown on another thread, leaving HEAPU8 a view of the
+    // old, shorter buffer: read through the memory's current one.
+    const buffer = (mod.wasmMemory && mod.wasmMemory.buffer) || mod.HEAPU8.buffer;
+    image.data.set(new Uint8Array(buffer, ptr, w * h * 4));
     ctx2d.putImageData(image, 0, 0);
   }
 

@@ -1,13 +1,11 @@
 #include "engine/base/CharConv.h"
 
-#if !defined(__cpp_lib_to_chars)
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace eng {
+namespace eng::charconv_fallback {
 namespace {
 
 template <class T>
@@ -48,22 +46,20 @@ std::to_chars_result writeReal(char* first, char* last, T value, int maxDigits) 
 
 }  // namespace
 
-std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
     return readReal(first, last, value);
 }
 
-std::from_chars_result from_chars(const char* first, const char* last, float& value) {
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
     return readReal(first, last, value);
 }
 
-std::to_chars_result to_chars(char* first, char* last, float value) {
+std::to_chars_result toChars(char* first, char* last, float value) {
     return writeReal(first, last, value, 9);
 }
 
-std::to_chars_result to_chars(char* first, char* last, double value) {
+std::to_chars_result toChars(char* first, char* last, double value) {
     return writeReal(first, last, value, 17);
 }
 
-}  // namespace eng
-
-#endif
+}  // namespace eng::charconv_fallback

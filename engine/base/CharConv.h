@@ -18,14 +18,30 @@
 
 namespace eng {
 
+// The strtod and snprintf forms, built everywhere so that they are tested everywhere.
+namespace charconv_fallback {
+std::from_chars_result fromChars(const char* first, const char* last, double& value);
+std::from_chars_result fromChars(const char* first, const char* last, float& value);
+std::to_chars_result toChars(char* first, char* last, float value);
+std::to_chars_result toChars(char* first, char* last, double value);
+}  // namespace charconv_fallback
+
 using std::from_chars;
 using std::to_chars;
 
 #if !defined(__cpp_lib_to_chars)
-std::from_chars_result from_chars(const char* first, const char* last, double& value);
-std::from_chars_result from_chars(const char* first, const char* last, float& value);
-std::to_chars_result to_chars(char* first, char* last, float value);
-std::to_chars_result to_chars(char* first, char* last, double value);
+inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+    return charconv_fallback::fromChars(first, last, value);
+}
+inline std::from_chars_result from_chars(const char* first, const char* last, float& value) {
+    return charconv_fallback::fromChars(first, last, value);
+}
+inline std::to_chars_result to_chars(char* first, char* last, float value) {
+    return charconv_fallback::toChars(first, last, value);
+}
+inline std::to_chars_result to_chars(char* first, char* last, double value) {
+    return charconv_fallback::toChars(first, last, value);
+}
 #endif
 
 template <class To, class From>

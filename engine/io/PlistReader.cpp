@@ -1,7 +1,7 @@
 #include "engine/io/PlistReader.h"
 
-#include "engine/base/CharConv.h"
 #include <pugixml.hpp>
+#include "engine/base/CharConv.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"

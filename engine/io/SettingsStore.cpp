@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include "engine/base/CharConv.h"
 #include <cstdio>
 #include <optional>
+#include "engine/base/CharConv.h"
 
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"

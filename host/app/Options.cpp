@@ -1,8 +1,8 @@
 #include "host/app/Options.h"
 
-#include "engine/base/CharConv.h"
 #include <cmath>
 #include <functional>
+#include "engine/base/CharConv.h"
 
 namespace host {
 namespace {

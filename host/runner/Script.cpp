@@ -1,9 +1,9 @@
 #include "host/runner/Script.h"
 
-#include "engine/base/CharConv.h"
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include "engine/base/CharConv.h"
 
 namespace host {
 namespace {

@@ -28,32 +28,32 @@ using Args = std::vector<std::string>;
 using Result = std::optional<std::string>;
 }  // namespace
 
-void registerWebHostMethods(eng::Engine& engine, const std::string& browserLanguage,
-                            std::function<void(const std::string&, const std::string&)>
-                                postHostEvent) {
+void registerWebHostMethods(
+    eng::Engine& engine, const std::string& browserLanguage,
+    std::function<void(const std::string&, const std::string&)> postHostEvent) {
     using namespace vm::hostclass;
-    registerDesktopHostMethods(
-        engine, DesktopHostSettings{browserLanguage, false, {}, postHostEvent});
+    registerDesktopHostMethods(engine,
+                               DesktopHostSettings{browserLanguage, false, {}, postHostEvent});
     eng::HostBridge& bridge = engine.hostBridge();
     eng::Engine* owner = &engine;
-    bridge.registerMethod(
-        kBridge, kSaveImage, kStringArgVoid, [owner](const Args& args) -> Result {
-            const std::string name = args.empty() ? std::string() : args.front();
-            const std::string path = owner->files().writablePath(name).value_or(std::string());
-            if (path.empty() || !eng::posix::isRegularFile(path)) {
-                VM_LOGE(kTag, "share: there is no picture \"%s\" to share", name.c_str());
-                return std::nullopt;
-            }
-            VM_LOGI(kTag, "share: handing %s to the browser", path.c_str());
-            vm_js_share_picture(path.c_str(), name.c_str());
+    bridge.registerMethod(kBridge, kSaveImage, kStringArgVoid, [owner](const Args& args) -> Result {
+        const std::string name = args.empty() ? std::string() : args.front();
+        const std::string path = owner->files().writablePath(name).value_or(std::string());
+        if (path.empty() || !eng::posix::isRegularFile(path)) {
+            VM_LOGE(kTag, "share: there is no picture \"%s\" to share", name.c_str());
             return std::nullopt;
-        });
+        }
+        VM_LOGI(kTag, "share: handing %s to the browser", path.c_str());
+        vm_js_share_picture(path.c_str(), name.c_str());
+        return std::nullopt;
+    });
     bridge.registerMethod(
         kEngineApplication, kMessageBox, kTwoStringsVoid, [](const Args& args) -> Result {
             const std::string text = args.empty() ? std::string() : args[0];
             const std::string title = args.size() > 1 ? args[1] : std::string();
             VM_LOGI(kTag, "notice: %s: %s", title.c_str(), text.c_str());
-            vm_js_show_notice((title == text || title.empty() ? text : title + ": " + text).c_str());
+            vm_js_show_notice(
+                (title == text || title.empty() ? text : title + ": " + text).c_str());
             return std::nullopt;
         });
 }

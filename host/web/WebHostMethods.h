@@ -13,8 +13,8 @@ namespace host {
 // picture to the system share sheet where the browser has one, else downloads it; notices
 // show over the canvas. Everything else (language from the browser's, promotion, analytics
 // and advertising to the log) is the desktop's.
-void registerWebHostMethods(eng::Engine& engine, const std::string& browserLanguage,
-                            std::function<void(const std::string& name, const std::string& arg)>
-                                postHostEvent);
+void registerWebHostMethods(
+    eng::Engine& engine, const std::string& browserLanguage,
+    std::function<void(const std::string& name, const std::string& arg)> postHostEvent);
 
 }  // namespace host

@@ -2,7 +2,8 @@
 # Builds the C libraries the engine links as static WebAssembly libraries, from Debian's
 # source packages: build-libraries.sh LIBS_DIR
 #
-# LIBS_DIR/src holds the unpacked sources (apt-get source), LIBS_DIR/<name>-build the build
+# LIBS_DIR/../library-sources holds the unpacked sources (apt-get source; shared by the
+# threaded and the plain libraries), LIBS_DIR/<name>-build the build
 # folders and LIBS_DIR/prefix the installed headers, libraries and pkg-config files. Each
 # library is built once: a stamp in the prefix marks it done, so a second run costs nothing.
 # With --threads they are compiled for a threaded module (atomics and shared memory), which
@@ -11,7 +12,7 @@
 set -euo pipefail
 libs=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$libs/prefix
-src=$libs/src
+src=$(dirname "$libs")/library-sources
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$src"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

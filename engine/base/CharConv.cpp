@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace eng::charconv_fallback {
@@ -23,7 +24,10 @@ std::from_chars_result readReal(const char* first, const char* last, T& value) {
                                               : static_cast<T>(std::strtod(text.c_str(), &end));
     if (end == text.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
-    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+    // strtod also says ERANGE for a subnormal result, which from_chars gives as it is.
+    if (errno == ERANGE && (parsed == 0 || parsed > std::numeric_limits<T>::max() ||
+                            parsed < -std::numeric_limits<T>::max()))
+        return {stop, std::errc::result_out_of_range};
     value = parsed;
     return {stop, std::errc()};
 }

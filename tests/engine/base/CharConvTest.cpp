@@ -63,6 +63,9 @@ TEST(CharConvFallback, OutOfRangeIsAnErrorNotInfinity) {
     double d = 3;
     EXPECT_EQ(fromChars(big.data(), big.data() + big.size(), d).ec, std::errc::result_out_of_range);
     EXPECT_EQ(d, 3);
+    const std::string tiny = "1e-400";  // below the smallest subnormal: no value to give
+    EXPECT_EQ(fromChars(tiny.data(), tiny.data() + tiny.size(), d).ec,
+              std::errc::result_out_of_range);
     const std::string f = "1e39";  // beyond float, within double
     float x = 3;
     EXPECT_EQ(fromChars(f.data(), f.data() + f.size(), x).ec, std::errc::result_out_of_range);
@@ -78,7 +81,7 @@ struct WriteCase {
 
 TEST(CharConvFallback, WritesTheShortestTextThatReadsBack) {
     const WriteCase cases[] = {
-        {0.5f, "0.5"}, {0.1f, "0.1"},         {-2.0f, "-2"}, {1.0f / 3.0f, "0.333333343"},
+        {0.5f, "0.5"}, {0.1f, "0.1"},         {-2.0f, "-2"}, {1.0f / 3.0f, "0.33333334"},
         {0.7f, "0.7"}, {123.456f, "123.456"},
     };
     for (const auto& c : cases) {

@@ -70,6 +70,10 @@ cp host/web/page/* "$site/"
 for name in simd-threads simd portable; do
     mkdir -p "$site/$name"
     cp "$dir/$name/host/web/velvetmirror".{js,wasm,data} "$site/$name/"
+    # The threads' workers start from a script of their own.
+    if [ -f "$dir/$name/host/web/velvetmirror.worker.js" ]; then
+        cp "$dir/$name/host/web/velvetmirror.worker.js" "$site/$name/"
+    fi
 done
 cp "$dir/simd/host/web/velvetmirror_bench".{js,wasm} "$site/"
 python3 host/web/single_page.py host/web/page/index.html host/web/page/game.js \

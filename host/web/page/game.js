@@ -292,11 +292,20 @@
       }
     });
     // The browser's back button and gesture: one history entry of our own stands in front,
-    // so going back is the game's back key and the page stays.
-    history.pushState({ vm: 'game' }, '');
+    // so going back is the game's back key and the page stays. Browsers skip entries made
+    // before the player did anything, so it is made on the first touch or key.
+    let guarded = history.state && history.state.vm === 'game';
+    const guard = () => {
+      if (guarded) return;
+      guarded = true;
+      history.pushState({ vm: 'game' }, '');
+    };
+    canvas.addEventListener('pointerup', guard);
+    window.addEventListener('keyup', guard);
     window.addEventListener('popstate', () => {
       mod._vm_back();
-      history.pushState({ vm: 'game' }, '');
+      guarded = false;
+      guard();
     });
     document.addEventListener('visibilitychange', () => {
       mod._vm_set_away(document.hidden ? 1 : 0);

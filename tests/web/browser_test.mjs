@@ -156,7 +156,7 @@ async function main() {
     await sleep(7000);
     check(await page.evaluate(screenIs, 'Main_Screen'), 'the title again after the language choice');
     check(await page.evaluate(hides, 'title.png'), 'another language: the title picture gives way to the written title');
-    const chosenTitle = await shot(page, 'title_chosen_language.png');
+    await shot(page, 'title_chosen_language.png');
 
     // Play: the chooser.
     await tap(page, 384, 130);
@@ -196,14 +196,12 @@ async function main() {
     check(await waitFor(page, screenIs, 'Main_Screen', 'the title after the reload'), 'the title after the reload');
     await sleep(7000);
     check(await page.evaluate(hides, 'title.png'), 'after the reload the title is still in the chosen language');
-    const reloaded = await shot(page, 'title_after_reload.png');
-    const sameTitle = compare(PNG.sync.read(fs.readFileSync(chosenTitle)), PNG.sync.read(fs.readFileSync(reloaded)));
-    console.log(`     the title before and after the reload: ${sameTitle.over1} pixels differ by more than one level`);
+    await shot(page, 'title_after_reload.png');
 
     // The back key on the page's own history entry: the browser's back gesture.
     await tap(page, 384, 130);
     await waitFor(page, screenIs, 'Level_Screen', 'play after the reload');
-    await sleep(2500);
+    await sleep(6000);  // the chooser takes the back key once its opening has played
     await page.goBack().catch(() => {});
     check(await waitFor(page, screenIs, 'Main_Screen', 'the browser\'s back gesture is the back key'), 'the browser\'s back goes back in the game, the page stays');
     await page.close();

@@ -7,8 +7,10 @@
 option(VM_WEB_SIMD "Use wasm SIMD in the browser build" ON)
 option(VM_WEB_THREADS "Use threads in the browser build" OFF)
 
-target_compile_options(vm_options INTERFACE -fexceptions)
-target_link_options(vm_options INTERFACE -fexceptions)
+# The browser's own exceptions: emscripten's JavaScript ones route every call that may throw
+# inside a scope with cleanups through JavaScript, which costs the rasteriser a tenth of a frame.
+target_compile_options(vm_options INTERFACE -fwasm-exceptions)
+target_link_options(vm_options INTERFACE -fwasm-exceptions)
 if(VM_WEB_SIMD)
   target_compile_options(vm_options INTERFACE -msimd128 -msse4.1)
 endif()

@@ -23,7 +23,7 @@ const iterations = Number(args.iterations) || 200;
 
 function nativeRun() {
   const out = execFileSync(nativeBench, [
-    '--benchmark_filter=^BM_(Salon|Paint)Frame(/threads:1|Without/5|Without/6)$',
+    '--benchmark_filter=^BM_(Salon|Paint)Frame(/threads:1/real_time|Without/5|Without/6)$',
     '--benchmark_format=json', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true',
   ], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
   const figures = {};
@@ -71,7 +71,7 @@ for (const frame of ['salon', 'paint']) {
   const cap = frame === 'salon' ? 'Salon' : 'Paint';
   const simd = web.frames.find((r) => r.frame === frame && r.simd === 1);
   const portable = web.frames.find((r) => r.frame === frame && r.simd === 0);
-  const best = native(`BM_${cap}Frame/threads:1`);
+  const best = native(`BM_${cap}Frame/threads:1/real_time`);
   const sse = native(`BM_${cap}FrameWithout/5`);
   const scalar = native(`BM_${cap}FrameWithout/6`);
   console.log(`${frame}   SIMD ${simd.median.toFixed(2).padStart(6)} (slowest ${simd.max.toFixed(2)})   best ${best.toFixed(2).padStart(6)}, SSE4.1 ${sse.toFixed(2).padStart(6)}   ${(simd.median / best).toFixed(2)}x best, ${(simd.median / sse).toFixed(2)}x SSE4.1`);

@@ -81,8 +81,14 @@ struct WriteCase {
 
 TEST(CharConvFallback, WritesTheShortestTextThatReadsBack) {
     const WriteCase cases[] = {
-        {0.5f, "0.5"}, {0.1f, "0.1"},         {-2.0f, "-2"}, {1.0f / 3.0f, "0.33333334"},
-        {0.7f, "0.7"}, {123.456f, "123.456"},
+        {0.5f, "0.5"},
+        {5.0f, "5"},
+        {0.1f, "0.1"},
+        {-2.0f, "-2"},
+        {1.0f / 3.0f, "0.33333334"},
+        {0.7f, "0.7"},
+        {123.456f, "123.456"},
+        {1e10f, "1e+10"},
     };
     for (const auto& c : cases) {
         char buf[32];

@@ -185,8 +185,16 @@ async function main() {
       const s = window.vmStatus, sorted = [...s.frameMs].sort((a, b) => a - b);
       return { frames: s.frames, slowest: s.slowestFrameMs, over16: s.framesOver16ms,
         median: sorted[Math.floor(sorted.length / 2)], p99: sorted[Math.floor(sorted.length * 0.99)],
-        first: s.firstFrameMs, saves: s.saves || 0 };
+        first: s.firstFrameMs, saves: s.saves || 0, slowFrames: s.slowFrames };
     });
+    const slowBy = {};
+    for (const [ms, screen] of frames.slowFrames) {
+      const k = screen || '(none)';
+      slowBy[k] = slowBy[k] || [];
+      slowBy[k].push(ms);
+    }
+    for (const [k, v] of Object.entries(slowBy))
+      console.log(`     over 16 ms on ${k}: ${v.length} frames (${v.sort((a, b) => b - a).slice(0, 8).join(', ')}${v.length > 8 ? ', …' : ''} ms)`);
     console.log(`     game frames: ${frames.frames}, median ${frames.median.toFixed(2)} ms, 99th percentile ${frames.p99.toFixed(2)} ms, slowest ${frames.slowest.toFixed(2)} ms, ${frames.over16} over 16 ms; ${frames.saves} saves to IndexedDB`);
     fs.writeFileSync(path.join(out, 'frames.json'), JSON.stringify(frames, null, 2));
     check(frames.saves > 0, 'the writable folder was saved to IndexedDB');

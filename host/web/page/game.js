@@ -24,7 +24,7 @@
 
   const status = {
     build: null, started: performance.now(), firstFrameMs: null, frames: 0,
-    slowestFrameMs: 0, framesOver16ms: 0, frameMs: [], script: null, storage: 'none',
+    slowestFrameMs: 0, framesOver16ms: 0, frameMs: [], slowFrames: [], script: null, storage: 'none',
   };
   window.vmStatus = status;
 
@@ -402,7 +402,12 @@
           if (status.firstFrameMs === null) status.firstFrameMs = performance.now();
           if (status.frames > 1) {  // the first frame builds the first screen
             status.slowestFrameMs = Math.max(status.slowestFrameMs, spent);
-            if (spent > 16) status.framesOver16ms++;
+            if (spent > 16) {
+              status.framesOver16ms++;
+              // Which screen was running, to tell building a screen from drawing one.
+              if (status.slowFrames.length < 500)
+                status.slowFrames.push([Math.round(spent), mod.UTF8ToString(mod._vm_screen_name())]);
+            }
             if (status.frameMs.length < 20000) status.frameMs.push(spent);
           }
         }

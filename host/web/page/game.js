@@ -14,8 +14,13 @@
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
     10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]);
 
+  const BUILDS = ['simd-threads', 'simd', 'portable'];
+
   function chooseBuild() {
-    if (params.get('build')) return params.get('build');
+    // Only a build of ours by name: the address must not choose what script the page runs.
+    const asked = params.get('build');
+    if (asked && BUILDS.includes(asked)) return asked;
+    if (asked) console.warn('no build "' + asked + '"; choosing one');
     const simd = WebAssembly.validate(SIMD_PROBE);
     const threads = self.crossOriginIsolated === true && typeof SharedArrayBuffer !== 'undefined';
     if (!simd) return 'portable';

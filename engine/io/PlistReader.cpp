@@ -1,8 +1,8 @@
 #include "engine/io/PlistReader.h"
 
 #include <pugixml.hpp>
-#include "engine/base/CharConv.h"
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/PathSafety.h"

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
-#include "engine/base/CharConv.h"
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/PathSafety.h"

@@ -87,12 +87,13 @@ std::vector<AssetEntry> readAssetList(std::string_view text,
                                       const std::set<std::string, std::less<>>& skip) {
     const auto all = lines(text);
     size_t first = 0;
-    while (first < all.size() && trimmed(all[first]).empty())
+    while (first < all.size() &&
+           (trimmed(all[first]).empty() || trimmed(all[first]).front() == '#'))
         ++first;
     const bool table = first < all.size() && all[first].find('\t') != std::string_view::npos;
 
     size_t nameColumn = 0;
-    std::optional<size_t> kindColumn, roleColumn;
+    std::optional<size_t> kindColumn, roleColumn, sourceColumn;
     if (table) {
         const auto header = splitTabs(all[first]);
         for (size_t i = 0; i < header.size(); ++i) {
@@ -100,6 +101,7 @@ std::vector<AssetEntry> readAssetList(std::string_view text,
             if (h == "name") nameColumn = i;
             if (h == "kind") kindColumn = i;
             if (h == "role") roleColumn = i;
+            if (h == "source") sourceColumn = i;
         }
         ++first;
     }
@@ -118,7 +120,10 @@ std::vector<AssetEntry> readAssetList(std::string_view text,
             };
             e.name = std::string(cell(nameColumn));
             e.kind = std::string(cell(kindColumn));
-            if (lower(cell(roleColumn)).find("written at run time") != std::string::npos) continue;
+            auto writtenAtRunTime = [&](std::optional<size_t> c) {
+                return lower(cell(c)).find("written at run time") != std::string::npos;
+            };
+            if (writtenAtRunTime(roleColumn) || writtenAtRunTime(sourceColumn)) continue;
         } else {
             e.name = std::string(trimmed(line));
         }

@@ -20,13 +20,18 @@ struct AssetEntry {
     int line = 0;
 };
 
+// The game's own list of every file it loads, among the assets: what --check-assets checks
+// when given no list.
+inline constexpr const char* kAssetManifest = "manifest.tsv";
+
 // The files the game writes into the writable folder itself, so no build ships them.
 const std::set<std::string, std::less<>>& gameWrittenFiles();
 
 // Reads a list of assets: one name per line ('#' comments and blank lines skipped), or a
-// tab-separated table whose first line is a header; then the "name" column (the first when
-// none is called so) names the asset and rows whose role says the game writes them at run
-// time are left out. Names in `skip` are left out too; a name listed twice is kept once.
+// tab-separated table whose first line (after comments) is a header; then the "name" column
+// (the first when none is called so) names the asset and rows whose "role" or "source" says
+// the game writes them at run time are left out. Names in `skip` are left out too; a name
+// listed twice is kept once.
 std::vector<AssetEntry> readAssetList(std::string_view text,
                                       const std::set<std::string, std::less<>>& skip);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+
 #include "engine/base/CharConv.h"
 
 namespace host {
@@ -59,6 +60,9 @@ struct OptionRule {
     bool takesValue;
     // Stores the value; returns an error message, empty when the value is good.
     std::function<std::string(Options&, std::string_view)> apply;
+    // The value may be left out: then the next argument is the value only when it is not an
+    // option, and `apply` sees an empty one.
+    bool valueOptional = false;
 };
 
 // An option without a value that switches a setting on.
@@ -111,7 +115,12 @@ const std::vector<OptionRule>& optionRules() {
              return error;
          }},
         {"--check-assets", true,
-         [](Options& o, std::string_view v) { return needsFile(v, o.checkAssetsFile); }},
+         [](Options& o, std::string_view v) {
+             o.checkAssets = true;
+             o.checkAssetsFile = std::string(v);  // none: the game's own manifest
+             return std::string();
+         },
+         true},
         {"--log", true, [](Options& o, std::string_view v) { return needsFile(v, o.logFile); }},
         {"--lang", true,
          [](Options& o, std::string_view v) {
@@ -185,8 +194,15 @@ OptionsParse parseOptions(std::span<const std::string_view> args) {
         if (rule->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
-            } else if (i + 1 < args.size()) {
+                if (value.empty() && rule->valueOptional) {
+                    result.error = std::string(arg) + " wants a non-empty name or none at all";
+                    return result;
+                }
+            } else if (i + 1 < args.size() &&
+                       !(rule->valueOptional && args[i + 1].starts_with("-"))) {
                 value = args[++i];
+            } else if (rule->valueOptional) {
+                value = {};
             } else {
                 result.error = std::string(arg) + " needs a value";
                 return result;
@@ -243,9 +259,10 @@ std::string usageText() {
            "                          (default: 9:16, 90% of the screen height)\n"
            "  --host-event NAME[:ARG] call a host callback at the start of the first tick\n"
            "                          (repeatable, in order)\n"
-           "  --check-assets FILE     look up every asset named in FILE (one per line, or\n"
-           "                          the first column of a table with a header); print the\n"
-           "                          missing or broken ones and exit 1 if there are any\n"
+           "  --check-assets [FILE]   look up every asset named in FILE (one per line, or\n"
+           "                          the name column of a table with a header), or without\n"
+           "                          FILE in the game's manifest (assets/manifest.tsv);\n"
+           "                          print the missing or broken ones and exit 1 if any\n"
            "  --log FILE              write the log to FILE instead of the terminal\n"
            "                          (errors still go to stderr)\n"
            "  --verbose               include debug lines in the log\n"

@@ -31,7 +31,8 @@ struct Options {
     bool demo = false;                 // the engine demo instead of the game
     std::optional<WindowSize> window;  // fitted to the screen when not given
     std::vector<HostEventRequest> hostEvents;
-    std::string checkAssetsFile;
+    bool checkAssets = false;     // --check-assets: check the assets instead of playing
+    std::string checkAssetsFile;  // the list to check; the game's manifest when empty
     std::string logFile;
     double seconds = 5.0;                  // how long a headless run without a script lasts
     std::optional<uint64_t> monkeyEvents;  // --monkey: random events to play (implies headless)
@@ -46,7 +47,7 @@ struct OptionsParse {
 };
 
 // Reads the arguments after the program name. Options take their value as the next
-// argument or after '=' ("--seed 7", "--seed=7").
+// argument or after '=' ("--seed 7", "--seed=7"); --check-assets may go without one.
 OptionsParse parseOptions(std::span<const std::string_view> args);
 OptionsParse parseOptions(int argc, char** argv);
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,12 +77,23 @@ void startApplication(eng::Engine& engine, Application& app, HostEvents& events,
         events.post(engine.director(), request.name, request.arg);
 }
 
-int runAssetCheck(eng::Engine& engine, const std::string& listFile) {
+int runAssetCheck(eng::Engine& engine, const std::string& requestedList) {
+    std::string listFile = requestedList;
+    if (listFile.empty()) {
+        const auto manifest = engine.files().resolve(kAssetManifest);
+        if (!manifest) {
+            std::fprintf(stderr, "velvetmirror: no asset manifest \"%s\" in the asset folders\n",
+                         kAssetManifest);
+            return 1;
+        }
+        listFile = *manifest;
+    }
     std::ifstream in(listFile, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "velvetmirror: cannot read the asset list \"%s\"\n", listFile.c_str());
         return 1;
     }
+    std::fprintf(stderr, "velvetmirror: checking the assets listed in %s\n", listFile.c_str());
     std::ostringstream text;
     text << in.rdbuf();
     const auto entries = readAssetList(text.str(), gameWrittenFiles());
@@ -120,11 +132,15 @@ int runMonkey(eng::Engine& engine, Application& app, HostEvents& events, const O
     settings.logFile = options.monkeyLog;
     settings.drawEvery = kMonkeyDrawEvery;
     settings.progressEvery = settings.events >= 200000 ? 50000 : 0;
+    // Ten points along the run, and no closer than every thousand events.
+    settings.memoryEvery = std::max<uint64_t>(1000, settings.events / 10);
     settings.stateCheck = [&app](bool away) { return app.stateFault(away); };
     Monkey monkey(engine, events, runner, settings);
     std::printf("monkey memory at start: %s\n", memoryStatus().c_str());
     const MonkeyReport report = monkey.run();
     std::printf("%s\n", report.summary.c_str());
+    std::printf("%s\n", monkey.watch().soundsByScreen().c_str());
+    if (!report.memory.empty()) std::printf("%s\n", report.memory.c_str());
     std::printf("monkey memory at end: %s; %llu quit requests ignored\n", memoryStatus().c_str(),
                 static_cast<unsigned long long>(monkey.quitRequestsIgnored()));
     std::fflush(stdout);
@@ -171,7 +187,10 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
         return 0;
     }
     const auto failure = runner->run(*script);
-    if (watch) std::printf("%s\n", watch->summary(script->commands.size()).c_str());
+    if (watch) {
+        std::printf("%s\n", watch->summary(script->commands.size()).c_str());
+        std::printf("%s\n", watch->soundsByScreen().c_str());
+    }
     if (failure) {
         std::fprintf(stderr, "velvetmirror: %s\n", failure->describe().c_str());
         return 1;

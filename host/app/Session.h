@@ -20,7 +20,8 @@ void configureEngine(eng::Engine& engine, const Options& options);
 void startApplication(eng::Engine& engine, Application& app, HostEvents& events,
                       const Options& options);
 
-// --check-assets: prints each missing or broken asset with the reason, one per line.
+// --check-assets: prints each missing or broken asset of the list (the game's manifest among
+// the asset folders when `listFile` is empty) with the reason, one per line.
 // Returns the exit status: 0 when all were found, 1 otherwise.
 int runAssetCheck(eng::Engine& engine, const std::string& listFile);
 

@@ -37,8 +37,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     host::configureEngine(engine, options);
 
-    if (!options.checkAssetsFile.empty())
-        return host::runAssetCheck(engine, options.checkAssetsFile);
+    if (options.checkAssets) return host::runAssetCheck(engine, options.checkAssetsFile);
     if (options.headless) return host::runHeadless(engine, *app, events, options);
     return host::runDesktop(engine, *app, events, options);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -39,6 +40,15 @@ std::string memoryStatus() {
     }
     if (rss.empty() && hwm.empty()) return {};
     return "VmRSS " + rss + ", VmHWM " + hwm;
+}
+
+uint64_t peakResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
 }
 
 Monkey::Monkey(eng::Engine& engine, const HostEvents& events, HeadlessRunner& runner,
@@ -94,6 +104,15 @@ std::string Monkey::failureAt(uint64_t index, const std::string& line,
                               const std::string& why) const {
     return "monkey: seed " + std::to_string(settings_.seed) + ", event " + std::to_string(index) +
            " (\"" + line + "\") on " + std::string(watch_.currentScreen()) + ": " + why;
+}
+
+void Monkey::noteMemory(uint64_t index) {
+    const uint64_t kb = peakResidentKb();
+    if (kb == 0) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f MB at %s%llu", static_cast<double>(kb) / 1024.0,
+                  memory_.empty() ? "event " : "", static_cast<unsigned long long>(index));
+    memory_ += (memory_.empty() ? "memory: peak resident " : ", ") + std::string(text);
 }
 
 std::string Monkey::stuckReport() const {
@@ -167,6 +186,7 @@ MonkeyReport Monkey::run() {
     progressTime_ = director.time();
 
     uint64_t played = 0;
+    if (settings_.memoryEvery) noteMemory(0);
     while (played < settings_.events && report.failure.empty()) {
         context.targets = std::move(survey_.targets);
         const Gesture gesture = makeGesture(random_, context);
@@ -197,6 +217,9 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, why);
                 break;
             }
+            if (settings_.memoryEvery && played % settings_.memoryEvery == 0 &&
+                played < settings_.events)
+                noteMemory(played);
             if (settings_.progressEvery && played % settings_.progressEvery == 0) {
                 std::fprintf(stderr,
                              "monkey: %llu of %llu events, %.0f s of game time, on %s; %s\n",
@@ -207,8 +230,10 @@ MonkeyReport Monkey::run() {
         }
     }
     CrashNote::disarm();
+    if (settings_.memoryEvery) noteMemory(played);
     report.eventsPlayed = played;
     report.summary = watch_.summary(played);
+    report.memory = memory_;
     return report;
 }
 

@@ -30,6 +30,9 @@ struct MonkeySettings {
     int drawEvery = 30;
     // A progress line on stderr every this many events; none when 0.
     uint64_t progressEvery = 0;
+    // The peak resident memory is noted at the start, every this many events and at the end,
+    // so that a leak shows as growth along a long run; never when 0.
+    uint64_t memoryEvery = 0;
     // The game's own check of its state after every event, told whether the app is in the
     // background: what is wrong, empty if nothing.
     std::function<std::string(bool away)> stateCheck;
@@ -39,6 +42,9 @@ struct MonkeyReport {
     uint64_t eventsPlayed = 0;
     std::string summary;  // RunWatch::summary of the run
     std::string failure;  // what went wrong, with seed and event; empty when nothing did
+    // "memory: peak resident 49.8 MB at event 0, 170.0 MB at 50000, ..." when noted; empty
+    // where the system does not tell. Not part of the summary, which a replay must match.
+    std::string memory;
     bool passed() const { return failure.empty(); }
 };
 
@@ -73,6 +79,7 @@ class Monkey {
     std::string checkAfterEvent(uint64_t index);
     std::string stuckReport() const;
     std::string failureAt(uint64_t index, const std::string& line, const std::string& why) const;
+    void noteMemory(uint64_t index);
 
     eng::Engine& engine_;
     const HostEvents& events_;
@@ -92,9 +99,12 @@ class Monkey {
     uint64_t progressEvent_ = 0;
     uint64_t sentSinceProgress_[kGestureKinds] = {};
     std::deque<std::string> lastLines_;
+    std::string memory_;
 };
 
 // "VmRSS 123456 kB, VmHWM 234567 kB" of this process; empty where /proc is not there.
 std::string memoryStatus();
+// The peak resident memory of this process in kB (VmHWM); 0 where /proc is not there.
+uint64_t peakResidentKb();
 
 }  // namespace host

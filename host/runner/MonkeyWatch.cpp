@@ -114,6 +114,7 @@ size_t RunWatch::screenIndex(std::string_view name) {
         if (screens_[i].first == name) return i;
     }
     screens_.emplace_back(std::string(name), 0);
+    screenSounds_.emplace_back();
     return screens_.size() - 1;
 }
 
@@ -144,8 +145,11 @@ void RunWatch::countSounds() {
     for (size_t i = soundMark_; i < events.size(); ++i) {
         const auto call = events[i].call;
         if (call == eng::RecordingAudioPlayer::Call::PlayMusic ||
-            call == eng::RecordingAudioPlayer::Call::PlayEffect)
+            call == eng::RecordingAudioPlayer::Call::PlayEffect) {
             ++sounds_;
+            // Sounds before the first tick belong to the screen that was running then.
+            if (sawScene_) screenSounds_[current_].insert(events[i].file);
+        }
     }
     soundMark_ = events.size();
 }
@@ -176,6 +180,30 @@ std::string RunWatch::summary(uint64_t events) const {
     }
     if (first) out += " none";
     return out;
+}
+
+std::string RunWatch::soundsByScreen() const {
+    std::string out = "sounds:";
+    for (size_t i = 0; i < screens_.size(); ++i) {
+        out += (i ? "; " : " ") + screens_[i].first + " " + std::to_string(screenSounds_[i].size());
+        if (screenSounds_[i].empty()) continue;
+        out += " (";
+        bool first = true;
+        for (const std::string& file : screenSounds_[i]) {
+            out += (first ? "" : ", ") + file;
+            first = false;
+        }
+        out += ")";
+    }
+    if (screens_.empty()) out += " none";
+    return out;
+}
+
+const std::set<std::string>* RunWatch::soundsOf(std::string_view screen) const {
+    for (size_t i = 0; i < screens_.size(); ++i) {
+        if (screens_[i].first == screen) return &screenSounds_[i];
+    }
+    return nullptr;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +64,12 @@ class RunWatch {
 
     // "summary: N events, T ticks, C scene changes, S sounds started; screens: A 12, B 40"
     std::string summary(uint64_t events) const;
+    // The distinct files started (music or effect) on each screen, in the order of first
+    // visit and in name order: "sounds: A 2 (a.mp3, b.mp3); B 0". It shows what a run reached
+    // inside each screen (every tool whose working sound played), which the counts cannot.
+    std::string soundsByScreen() const;
+    // The distinct files started while the named screen was running.
+    const std::set<std::string>* soundsOf(std::string_view screen) const;
 
   private:
     size_t screenIndex(std::string_view name);
@@ -79,6 +86,7 @@ class RunWatch {
     uint64_t sounds_ = 0;
     size_t soundMark_ = 0;
     std::vector<std::pair<std::string, uint64_t>> screens_;
+    std::vector<std::set<std::string>> screenSounds_;  // parallel to screens_
 };
 
 }  // namespace host

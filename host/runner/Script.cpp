@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
 #include "engine/base/CharConv.h"
 
 namespace host {

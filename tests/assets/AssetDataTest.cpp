@@ -1,6 +1,7 @@
 // The game's data files as committed: particle lists (with the pictures they draw with),
-// localisation lists and sounds, and the asset table's data rows, which must all be covered here
-// or, for the title skeletons, in tests/engine/fx/TitleSkeletonsTest.cpp.
+// localisation lists and sounds, and the manifest's data rows, which must all be covered here
+// or, for the title skeletons, in tests/engine/fx/TitleSkeletonsTest.cpp. Where the shared
+// asset table sits beside the repository, the manifest must hold every name of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -28,6 +30,7 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using assettest::AssetRow;
 using assettest::assetsDir;
 using assettest::readFile;
 using assettest::tableRows;
@@ -256,23 +259,22 @@ bool startsLikeMp3(const std::string& bytes) {
            (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
 }
 
-TEST(AssetData, EverySoundOfTheAssetTableIsAnMp3File) {
-    if (!fs::is_regular_file(assettest::tablePath()))
-        GTEST_SKIP() << "no asset table at " << assettest::tablePath();
+TEST(AssetData, EverySoundOfTheManifestIsAnMp3File) {
     const auto rows = tableRows({"sound", "voice", "music"});
     for (const auto& row : rows) {
         SCOPED_TRACE("\"" + row.name + "\"");  // names keep their spaces, trailing ones too
-        const fs::path file = assetsDir() / "sounds" / row.name;
+        ASSERT_EQ(row.cells.size(), 3u);
+        const fs::path file = assettest::repoRoot() / row.cells[2] / row.name;
         ASSERT_TRUE(fs::is_regular_file(file)) << "missing " << file;
         const std::string bytes = readFile(file);
         EXPECT_GT(bytes.size(), 400u) << "too small to hold a sound";
         EXPECT_TRUE(startsLikeMp3(bytes)) << "does not start with an MP3 frame or an ID3 tag";
     }
-    EXPECT_FALSE(rows.empty()) << "the table lists no sounds";
+    EXPECT_FALSE(rows.empty()) << "the manifest lists no sounds";
 }
 
 // ---------------------------------------------------------------------------------------------
-// Coverage of the asset table
+// Coverage of the manifest
 
 std::set<std::string> namesOfKind(const std::string& kind) {
     std::set<std::string> names;
@@ -281,16 +283,14 @@ std::set<std::string> namesOfKind(const std::string& kind) {
     return names;
 }
 
-TEST(AssetData, EveryDataFileOfTheTableIsLoadedByATest) {
-    if (!fs::is_regular_file(assettest::tablePath()))
-        GTEST_SKIP() << "no asset table at " << assettest::tablePath();
+TEST(AssetData, EveryDataFileOfTheManifestIsLoadedByATest) {
     std::set<std::string> particles, lists;
     for (const auto& pc : kParticleLists)
         particles.insert(pc.file);
     for (const auto& list : localisationLists())
         lists.insert(list.file);
     EXPECT_EQ(namesOfKind("particles"), particles)
-        << "a particle list of the table is not loaded above (or one above left the table)";
+        << "a particle list of the manifest is not loaded above (or one above left it)";
     EXPECT_EQ(namesOfKind("localisation"), lists);
     // TitleSkeletonsTest loads these three girls with their atlases and pages
     const std::set<std::string> girls = {"Doll_2", "Front_Doll", "final"};
@@ -301,6 +301,34 @@ TEST(AssetData, EveryDataFileOfTheTableIsLoadedByATest) {
     }
     EXPECT_EQ(namesOfKind("skeleton"), skeletons);
     EXPECT_EQ(namesOfKind("atlas"), atlases);
+}
+
+// The shared asset table is the list the game was specified from; the manifest must name
+// every asset of it, of the same kind, and mark the same files as written by the game.
+TEST(AssetManifest, HoldsEveryNameOfTheSharedAssetTable) {
+    const fs::path shared = assettest::sharedTablePath();
+    if (!fs::is_regular_file(shared))
+        GTEST_SKIP() << "skipped: no shared asset table at " << shared.lexically_normal()
+                     << " to compare the manifest with";
+    std::map<std::string, AssetRow> manifest;
+    for (auto& row : tableRows())
+        manifest.emplace(row.name, row);
+    const auto rows = assettest::rowsOf(shared);
+    ASSERT_FALSE(rows.empty()) << shared;
+    for (const auto& row : rows) {
+        SCOPED_TRACE("\"" + row.name + "\" (" + row.kind + ")");
+        const auto found = manifest.find(row.name);
+        if (found == manifest.end()) {
+            ADD_FAILURE() << "not in assets/manifest.tsv";
+            continue;
+        }
+        EXPECT_EQ(found->second.kind, row.kind);
+        const bool written =
+            row.cells.size() > 4 && row.cells[4].find("written at run time") != std::string::npos;
+        ASSERT_EQ(found->second.cells.size(), 3u);
+        EXPECT_EQ(found->second.cells[2] == "written at run time", written)
+            << "the manifest's source is \"" << found->second.cells[2] << "\"";
+    }
 }
 
 #ifdef VM_BUILD_ASSET_DIR

@@ -1,4 +1,4 @@
-// Every sound, voice line and music track of the asset table decodes with the desktop host's
+// Every sound, voice line and music track of the manifest decodes with the desktop host's
 // decoder (SDL_mixer, as host/sdl/SdlAudioPlayer loads them) into audible sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using assettest::assetsDir;
+using assettest::repoRoot;
 using assettest::tableRows;
 
 constexpr int kRate = 44100;
@@ -56,12 +56,13 @@ int peak(const Mix_Chunk& c) {
     return most;
 }
 
-TEST_F(SoundDecodeTest, EverySoundOfTheTableDecodesIntoAudibleSound) {
+TEST_F(SoundDecodeTest, EverySoundOfTheManifestDecodesIntoAudibleSound) {
     const auto rows = tableRows({"sound", "voice", "music"});
-    ASSERT_FALSE(rows.empty()) << "the table lists no sounds";
+    ASSERT_FALSE(rows.empty()) << "the manifest lists no sounds";
     for (const auto& row : rows) {
         SCOPED_TRACE("\"" + row.name + "\" (" + row.kind + ")");
-        const std::string path = (assetsDir() / "sounds" / row.name).string();
+        ASSERT_EQ(row.cells.size(), 3u) << "want name, kind and source";
+        const std::string path = (repoRoot() / row.cells[2] / row.name).string();
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         ASSERT_NE(chunk, nullptr) << Mix_GetError();
         const double seconds = chunk->alen * seconds_per_byte_;

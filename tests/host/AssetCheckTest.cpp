@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
 #include "engine/io/FileLookup.h"
 #include "engine/render/PngCodec.h"
 #include "engine/text/FontMap.h"
@@ -24,6 +29,40 @@ TEST(AssetListTest, PlainListSkipsCommentsBlanksDuplicatesAndGameWrittenFiles) {
     EXPECT_EQ(names(entries),
               (std::vector<std::string>{"bg.png", "GOOD JOB .mp3", "fx/fire.plist"}));
     EXPECT_EQ(entries[1].line, 4);
+}
+
+TEST(AssetListTest, ManifestAfterCommentsIsATableWhoseSourceMarksTheFilesTheGameWrites) {
+    const auto entries = readAssetList(
+        "# about the list\n#\tsee below\n\n"
+        "name\tkind\tsource\n"
+        "# pictures\n"
+        "bg.png\timage\tdrawn\n"
+        "saved.png\timage\twritten at run time\n"
+        "GROBOLD\tfont\tfont map\n"
+        "fonts.map\tfont map\tassets\n",
+        {});
+    EXPECT_EQ(names(entries), (std::vector<std::string>{"bg.png", "GROBOLD", "fonts.map"}));
+    EXPECT_EQ(entries[0].kind, "image");
+    EXPECT_EQ(entries[0].line, 6);
+    EXPECT_EQ(entries[1].kind, "font");
+}
+
+TEST(AssetListTest, EdgesOfTheListShape) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {
+             Case{"", {}},
+             Case{"\n# only comments\n\n#\tand a tab\n", {}},
+             Case{"# a table with no name column: the first one names\n"
+                  "file\tkind\nbg.png\timage\nfonts.map\tfont map\n",
+                  {"bg.png", "fonts.map"}},
+             Case{"name\tkind\tsource\n", {}},
+             Case{"-\n \t \n", {}},
+         }) {
+        EXPECT_EQ(names(readAssetList(c.text, {})), c.names) << c.text;
+    }
 }
 
 TEST(AssetListTest, TableTakesTheNameColumnAndSkipsRowsWrittenAtRunTime) {
@@ -106,6 +145,25 @@ TEST_F(AssetCheckTest, TableKindsDecideHowANameIsChecked) {
 
 TEST_F(AssetCheckTest, NothingToReportForAGoodList) {
     EXPECT_TRUE(check("good.png\nfx/fire.plist\nReal Font\n").empty());
+}
+
+// The game's list of what it writes and the manifest's marks must agree: a saved look the
+// manifest did not mark would be checked as a missing asset, and one the game forgot would
+// be skipped by the check without being written by anyone.
+TEST(AssetManifestTest, MarksAsWrittenAtRunTimeExactlyTheFilesTheGameWrites) {
+    const std::filesystem::path manifest =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
+        kAssetManifest;
+    std::ifstream in(manifest);
+    ASSERT_TRUE(in) << manifest;
+    std::set<std::string, std::less<>> marked;
+    for (std::string line; std::getline(in, line);) {
+        const size_t last = line.rfind('\t');
+        if (line.starts_with("#") || last == std::string::npos) continue;
+        if (line.substr(last + 1) == "written at run time")
+            marked.insert(line.substr(0, line.find('\t')));
+    }
+    EXPECT_EQ(marked, gameWrittenFiles());
 }
 
 }  // namespace

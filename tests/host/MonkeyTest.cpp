@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -297,6 +298,92 @@ TEST(MonkeyTest, CountsScreensTicksAndSceneChanges) {
     const size_t changes = report.summary.find(" scene changes");
     ASSERT_NE(changes, std::string::npos);
     EXPECT_GT(std::stoi(report.summary.substr(report.summary.rfind(' ', changes - 1))), 20);
+}
+
+TEST(MonkeyTest, ListsTheDistinctSoundsStartedOnEachScreen) {
+    // Each screen plays its own sound on a tap; the back key on A plays one and goes to B,
+    // on B it only plays one. A file started twice is listed once. What starts on the tick
+    // that changes the screen counts for the new one, where a screen's opening music belongs.
+    std::function<eng::Ptr<eng::Layer>(const std::string&)> make;
+    make = [&make](const std::string& name) -> eng::Ptr<eng::Layer> {
+        auto layer = TrailLayer::create(name);
+        const bool isA = name == "ScreenA";
+        layer->onBegan = [isA](TrailLayer&, const eng::Touch&) {
+            eng::Engine::current().audio().playEffect(isA ? "tap a.mp3" : "tap b.mp3");
+        };
+        layer->onBack = [isA, &make](TrailLayer&) {
+            auto& engine = eng::Engine::current();
+            engine.audio().playEffect(isA ? "GOOD JOB .mp3" : "back b.mp3");
+            if (!isA) return;
+            auto scene = eng::Scene::create();
+            scene->addChild(make("ScreenB"));
+            engine.director().replaceScene(scene);
+        };
+        return layer;
+    };
+    Stage stage([&] { return make("ScreenA"); });
+    RunWatch watch(stage.engine);
+    stage.runner->setDrawPolicy([&watch](uint64_t) {
+        watch.onTick();
+        return false;
+    });
+    auto parsed = parseScript(
+        "tap 100 100\ntap 200 200\nback\nwait 0.1\ntap 50 50\nback\n"
+        "tap 60 60\n",
+        "sounds");
+    ASSERT_TRUE(parsed.script) << parsed.error.message;
+    ASSERT_FALSE(stage.runner->run(*parsed.script));
+    EXPECT_EQ(watch.soundsByScreen(),
+              "sounds: ScreenA 1 (tap a.mp3); ScreenB 3 (GOOD JOB .mp3, back b.mp3, tap b.mp3)");
+    ASSERT_NE(watch.soundsOf("ScreenB"), nullptr);
+    EXPECT_EQ(watch.soundsOf("ScreenB")->count("tap b.mp3"), 1u);
+    EXPECT_EQ(watch.soundsOf("ScreenC"), nullptr);
+}
+
+// The "12.3 MB at 100" and "12.3 MB at event 100" points of a memory line, in order. Read by
+// hand: std::regex trips GCC 12's maybe-uninitialized warning in the sanitizer build, where
+// warnings are errors.
+std::vector<std::pair<double, int>> memoryPoints(const std::string& line) {
+    auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    const std::string mark = " MB at ";
+    std::vector<std::pair<double, int>> points;
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
+        // megabytes: digits, a point, one digit
+        if (at < 3 || !digit(at - 1) || line[at - 2] != '.' || !digit(at - 3)) continue;
+        size_t start = at - 3;
+        while (start > 0 && digit(start - 1))
+            --start;
+        size_t from = at + mark.size();
+        if (line.compare(from, 6, "event ") == 0) from += 6;
+        size_t end = from;
+        while (end < line.size() && digit(end))
+            ++end;
+        if (end == from) continue;
+        points.emplace_back(std::stod(line.substr(start, at - start)),
+                            std::stoi(line.substr(from, end - from)));
+    }
+    return points;
+}
+
+TEST(MonkeyTest, NotesThePeakResidentMemoryAtRegularPoints) {
+    Stage stage([] { return TrailLayer::create(); });
+    MonkeySettings s = settings(3, 250);
+    s.memoryEvery = 100;
+    const MonkeyReport report = stage.play(s);
+    ASSERT_TRUE(report.passed()) << report.failure;
+    if (peakResidentKb() == 0) GTEST_SKIP() << "this system does not tell the peak resident memory";
+    // At the start, at 100 and 200, and at the end; the peak never goes down.
+    ASSERT_EQ(report.memory.rfind("memory: peak resident ", 0), 0u) << report.memory;
+    const std::vector<std::pair<double, int>> points = memoryPoints(report.memory);
+    ASSERT_EQ(points.size(), 4u) << report.memory;
+    const int expectedAt[] = {0, 100, 200, 250};
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].second, expectedAt[i]) << report.memory;
+        EXPECT_GT(points[i].first, 1.0) << report.memory;
+        if (i > 0) {
+            EXPECT_GE(points[i].first, points[i - 1].first) << report.memory;
+        }
+    }
 }
 
 TEST(MonkeyTest, TheTitlesQuitRequestIsLoggedAndIgnored) {

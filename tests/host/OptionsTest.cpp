@@ -91,11 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCommandLine{
             {"--check-assets", "assets.tsv", "--log", "run.log", "--headless", "--seconds", "0.5"},
             [](const Options& o) {
+                EXPECT_TRUE(o.checkAssets);
                 EXPECT_EQ(o.checkAssetsFile, "assets.tsv");
                 EXPECT_EQ(o.logFile, "run.log");
                 EXPECT_TRUE(o.headless);
                 EXPECT_DOUBLE_EQ(o.seconds, 0.5);
             }},
+        GoodCommandLine{{"--check-assets"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.checkAssets);
+                            EXPECT_EQ(o.checkAssetsFile, "");  // the game's manifest
+                        }},
+        GoodCommandLine{{"--check-assets", "--data-dir", "d"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.checkAssets);
+                            EXPECT_EQ(o.checkAssetsFile, "");
+                            EXPECT_EQ(o.dataFolder, "d");
+                        }},
+        GoodCommandLine{{"--check-assets=-odd name.tsv"},
+                        [](const Options& o) { EXPECT_EQ(o.checkAssetsFile, "-odd name.tsv"); }},
+        GoodCommandLine{{"--headless"}, [](const Options& o) { EXPECT_FALSE(o.checkAssets); }},
         GoodCommandLine{{"--monkey", "20000", "--monkey-log=run.vms", "--seed", "7"},
                         [](const Options& o) {
                             EXPECT_TRUE(o.headless);  // the monkey never opens a window
@@ -131,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"--script"}, "--script needs a value"},
                       BadCommandLine{{"--script="}, "--script wants a non-empty name"},
                       BadCommandLine{{"--verbose=yes"}, "--verbose takes no value"},
+                      BadCommandLine{{"--check-assets="}, "--check-assets wants a non-empty name"},
+                      BadCommandLine{{"--check-assets", "a.tsv", "b.tsv"},
+                                     "unexpected argument \"b.tsv\""},
                       BadCommandLine{{"--seed", "-1"}, "--seed wants a whole number"},
                       BadCommandLine{{"--seed", "12abc"}, "(got \"12abc\")"},
                       BadCommandLine{{"--seed", "18446744073709551616"}, "--seed"},
@@ -160,7 +178,7 @@ TEST(OptionsTest, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--script FILE", "--shots DIR", "--data-dir DIR", "--assets DIR",
           "--lang CODE", "--seed N", "--verbose", "--window WxH", "--host-event NAME[:ARG]",
-          "--check-assets FILE", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
+          "--check-assets [FILE]", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
           "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -19,6 +19,29 @@ summary_of() {
     grep '^summary: ' "$1" | tail -n 1
 }
 
+# The distinct sounds one screen started: "NAME N (a.mp3, b.mp3)" of the run's sounds line.
+sounds_of_screen() {
+    grep '^sounds: ' "$1" | tail -n 1 | sed 's/^sounds: //' | tr ';' '\n' | sed 's/^ *//' |
+        grep "^$2 [0-9]"
+}
+
+# Every sound the screen's list under monkey_sounds/ names was started on that screen.
+check_screen_sounds() {
+    local out=$1 list screen segment sound
+    for list in "$(dirname "$0")"/monkey_sounds/*.txt; do
+        [ -e "$list" ] || continue
+        screen=$(basename "$list" .txt)
+        segment=$(sounds_of_screen "$out" "$screen")
+        while IFS= read -r sound; do
+            case "$sound" in "" | "#"*) continue ;; esac
+            case "$segment" in
+            *"($sound,"* | *", $sound,"* | *", $sound)"* | *"($sound)"*) ;;
+            *) fail "the run never started \"$sound\" on $screen: ${segment:-no sounds line}" ;;
+            esac
+        done <"$list"
+    done
+}
+
 case "$mode" in
 long)
     events=20000
@@ -40,6 +63,9 @@ long)
         esac
     done
     grep -q 'monkey memory at start: VmRSS' "$work/out" || fail "no memory figure at the start"
+    grep -q '^memory: peak resident [0-9.]* MB at event 0, ' "$work/out" ||
+        fail "no peak resident memory along the run"
+    check_screen_sounds "$work/out"
     ;;
 replay)
     "$program" --headless --monkey 600 --seed 31 --data-dir "$work/data1" \
@@ -57,6 +83,10 @@ replay)
     echo "replay: $again"
     [ -n "$first" ] || fail "the run printed no summary"
     [ "$first" = "$again" ] || fail "the replay's summary differs"
+    first=$(grep '^sounds: ' "$work/out1")
+    again=$(grep '^sounds: ' "$work/out2")
+    [ -n "$first" ] || fail "the run printed no sounds line"
+    [ "$first" = "$again" ] || fail "the replay's sounds differ: \"$first\" and \"$again\""
 
     "$program" --headless --monkey 5 --monkey-log "$work/no/such/folder/run.vms" \
         --data-dir "$work/data3" >"$work/out3" 2>"$work/err3"

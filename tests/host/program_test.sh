@@ -103,6 +103,35 @@ printf 'tap.mp3\n' >"$work/list.txt"
 run --assets "$work/assets" --check-assets "$work/list.txt"
 expect_rc 0 "an asset check with nothing missing"
 
+# Without a list the check reads the manifest found first among the asset folders.
+printf '# a manifest\nname\tkind\tsource\ntap.mp3\tsound\tassets\ngone.png\timage\tdrawn\n'\
+'Image_Save.png\timage\twritten at run time\n' >"$work/assets/manifest.tsv"
+run --assets "$work/assets" --data-dir "$work/data" --check-assets
+expect_rc 1 "a manifest check with a picture missing"
+expect_in out "gone.png" "the missing picture of the manifest is reported"
+expect_in err "checking the assets listed in $work/assets/manifest.tsv" "the manifest checked"
+expect_in err "1 of 2 assets missing or broken" "the written file is not counted"
+grep -q "tap.mp3\|Image_Save" "$work/out" && fail "found or written assets were reported"
+
+# An installed copy looks only among its own assets: it checks the manifest there, and says
+# so when there is none.
+inst=$work/inst
+mkdir -p "$inst/bin" "$inst/share/velvetmirror/assets"
+cp "$program" "$inst/bin/velvetmirror"
+"$inst/bin/velvetmirror" --data-dir "$work/data" --check-assets >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 1 "an installed copy without a manifest"
+expect_in err "no asset manifest \"manifest.tsv\" in the asset folders" "no manifest is said"
+printf 'name\tkind\tsource\ntap.mp3\tsound\tassets\n' >"$inst/share/velvetmirror/assets/manifest.tsv"
+printf '' >"$inst/share/velvetmirror/assets/tap.mp3"
+"$inst/bin/velvetmirror" --data-dir "$work/data" --check-assets >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "an installed copy with its manifest"
+expect_in err "checking the assets listed in $inst/share/velvetmirror/assets/manifest.tsv" \
+    "the installed manifest is the one checked"
+expect_in err "0 of 1 assets missing or broken" "the installed manifest's one row"
+rm -rf "$inst"
+
 # The game itself: the launch brings up the splash screen with its picture.
 printf 'wait 0.3\nexpect scene SplashScreen\nexpect shown Splash_ipad_Potrait@Normal.png\n' >"$work/game.vms"
 "$program" --headless --script "$work/game.vms" --data-dir "$work/game-data" >"$work/out" 2>"$work/err"

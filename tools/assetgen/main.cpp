@@ -4,6 +4,7 @@
 //   assetgen [--art DIR] --sheet DIR            contact sheets of every picture
 //   assetgen [--art DIR] --list                 print every name drawn
 //   assetgen [--art DIR] --missing LIST.tsv     image rows of the game's asset list not drawn
+//   assetgen [--art DIR] --manifest FILE        rewrite the drawn rows of the asset manifest
 //   assetgen [--art DIR] --preview SCREEN DIR   a screen assembled from its parts (or "all")
 //   assetgen [--art DIR] --only NAME DIR        draw one picture
 #include <cairo.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Places.h"
 #include "tools/assetgen/Recipes.h"
 #include "tools/assetgen/Render.h"
@@ -30,7 +32,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: assetgen [--art DIR] (--out DIR | --sheet DIR | --list | --missing TSV |"
-                 " --preview SCREEN DIR | --only NAME DIR)\n");
+                 " --manifest FILE | --preview SCREEN DIR | --only NAME DIR)\n");
     return 2;
 }
 
@@ -65,6 +67,63 @@ int reportMissing(const art::RecipeTable& recipes, const std::string& tsv) {
     return missing == 0 ? 0 : 1;
 }
 
+// Rewrites the drawn rows of the asset manifest from the recipes, then reports what is still
+// out of step (data files, which only a person can give a kind), exiting 1 while anything is.
+int rewriteManifest(const art::RecipeTable& recipes, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "assetgen: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    const art::Manifest before = art::parseManifest(text.str());
+    if (!before.errors.empty()) {
+        for (const auto& e : before.errors)
+            std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+        return 1;
+    }
+    const std::string rewritten = art::withDrawnRows(text.str(), recipes.jobs());
+    // Written beside the file and renamed over it, so that a failed write leaves the old list.
+    const std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << rewritten;
+        if (!out.flush()) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", temporary.c_str());
+            return 1;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        std::fprintf(stderr, "assetgen: cannot replace %s: %s\n", file.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    std::set<std::string> was, now;
+    for (const auto& r : before.rows)
+        if (r.source == art::kDrawn) was.insert(r.name);
+    for (const auto& j : recipes.jobs())
+        now.insert(j.name);
+    int added = 0, removed = 0;
+    for (const auto& n : now)
+        added += !was.count(n);
+    for (const auto& n : was)
+        removed += !now.count(n);
+    std::printf("assetgen: %zu drawn pictures in %s (%d added, %d removed)\n", now.size(),
+                file.c_str(), added, removed);
+
+    const auto assets = std::filesystem::path(file).parent_path();
+    const auto problems = art::manifestProblems(art::parseManifest(rewritten), recipes.jobs(),
+                                                art::committedAssetFiles(assets));
+    for (const auto& p : problems)
+        std::printf("still out of step: %s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +133,7 @@ int main(int argc, char** argv) {
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (a == "--art")
             artDir = next();
-        else if (a == "--out" || a == "--sheet" || a == "--missing") {
+        else if (a == "--out" || a == "--sheet" || a == "--missing" || a == "--manifest") {
             mode = a;
             target = next();
         } else if (a == "--preview" || a == "--only") {
@@ -106,6 +165,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "--missing") return reportMissing(recipes, target);
+    if (mode == "--manifest") return rewriteManifest(recipes, target);
 
     std::filesystem::create_directories(target);
     auto start = std::chrono::steady_clock::now();

@@ -623,7 +623,7 @@ while IFS=$'\t' read -r name recipe len mode _; do
     make_effect "$name" "$recipe" "$len" "$mode"
 done <"$HERE/effects.tsv"
 
-# Check: every file decodes, and every sound row of the asset table has a file.
+# Check: every file decodes, and every sound row of the asset manifest has a file.
 status=0
 while IFS=$'\t' read -r name _; do
     [[ -z $name || $name == \#* ]] && continue
@@ -636,7 +636,7 @@ while IFS=$'\t' read -r name _; do
     fi
 done < <(cat "$HERE/voice_lines.tsv" "$HERE/effects.tsv")
 
-TABLE=$REPO/../shared/assets.tsv
+TABLE=$REPO/assets/manifest.tsv
 if [[ -f $TABLE && ${#ONLY[@]} -eq 0 ]]; then
     while IFS=$'\t' read -r name kind _; do
         case $kind in sound | voice | music) ;; *) continue ;; esac

@@ -14,7 +14,7 @@
 #include "tests/support/EngineFixture.h"
 
 // Every PngSuite image against its reference decode, and every corrupt one refused. The
-// images live outside the repository, in the shared test data beside it.
+// images and the reference decodes are kept in tests/data/pngsuite with their licence.
 namespace eng {
 namespace {
 
@@ -22,10 +22,9 @@ namespace fs = std::filesystem;
 using test::LogCapture;
 
 fs::path suiteFolder() {
-    // tests/engine/render/ -> the repository root -> its sibling shared/.
-    const fs::path root =
-        fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    return (root / ".." / "shared" / "testdata" / "pngsuite").lexically_normal();
+    // tests/engine/render/ -> tests/data/pngsuite
+    const fs::path tests = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    return (tests / "data" / "pngsuite").lexically_normal();
 }
 
 std::vector<uint8_t> readFile(const fs::path& path) {
@@ -34,7 +33,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 }
 
 // The names (without .png) of the suite's corrupt images, or of all the others. A single
-// empty name stands for missing data, so that the test can say so instead of quietly
+// empty name stands for missing data, so that the test fails saying so instead of quietly
 // running nothing.
 std::vector<std::string> suiteNames(bool corrupt) {
     std::vector<std::string> names;
@@ -56,7 +55,7 @@ std::string nameOf(const ::testing::TestParamInfo<std::string>& info) {
 
 std::string missingSuite() {
     return "PngSuite not found at " + suiteFolder().string() +
-           " (the shared test data belongs beside the repository)";
+           " (it is part of the repository: is the checkout complete?)";
 }
 
 // The width and height stored in a PNG header.
@@ -72,7 +71,7 @@ class PngSuiteImage : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PngSuiteImage, DecodesToTheReference) {
     const std::string& name = GetParam();
-    if (name.empty()) GTEST_SKIP() << missingSuite();
+    if (name.empty()) FAIL() << missingSuite();
     const fs::path png = suiteFolder() / (name + ".png");
     const std::vector<uint8_t> bytes = readFile(png);
     ASSERT_GE(bytes.size(), 24u);
@@ -114,7 +113,7 @@ class PngSuiteCorrupt : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PngSuiteCorrupt, RefusedWithOneError) {
     const std::string& name = GetParam();
-    if (name.empty()) GTEST_SKIP() << missingSuite();
+    if (name.empty()) FAIL() << missingSuite();
     const fs::path png = suiteFolder() / (name + ".png");
 
     LogCapture log;
@@ -134,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteCorrupt, ::testing::ValuesIn(suiteNam
 
 // The lists above come from the folder, so a partial copy of the data would pass quietly.
 TEST(PngSuiteData, IsComplete) {
-    if (!fs::exists(suiteFolder())) GTEST_SKIP() << missingSuite();
+    ASSERT_TRUE(fs::exists(suiteFolder())) << missingSuite();
     size_t images = 0, references = 0;
     for (const auto& e : fs::directory_iterator(suiteFolder()))
         images += e.path().extension() == ".png";

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "dressup/Dressup.h"
-#include "hairsalon/HairSalon.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
 #include "spa/SpaView.h"
@@ -27,8 +26,6 @@ struct Activity {
 };
 
 const Activity kActivities[] = {
-    {Screen::HairSalon, "HairSalon", 1, "velvetmirror_HairSalon", "ph1_Background.png", true, 512,
-     HairSalon::kPanelZ},
     {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
      SpaView::kPanelZ},
     {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
@@ -86,20 +83,7 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
     }
 }
 
-TEST_F(MinimalActivitiesTest, TheSalonSqueezesItsCharacterAndPanelTheOthersTheirWholeLayer) {
-    runFirstScreen(Screen::HairSalon);
-    auto* salon = screen<HairSalon>();
-    ASSERT_TRUE(salon);
-    EXPECT_EQ(hair_setting, salon->settingPanal());
-    EXPECT_FLOAT_EQ(salon->scaleY(), 1.0f);
-    EXPECT_FLOAT_EQ(salon->characterLayer()->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(salon->settingPanal()->positionY(), 100.0f);
-    EXPECT_FLOAT_EQ(salon->settingPanal()->scaleY(), 1.1f * 0.7f);
-
-    // Leaving the salon forgets its panel.
-    director().shutdown();
-    EXPECT_EQ(hair_setting, nullptr);
-
+TEST_F(MinimalActivitiesTest, TheSpaSqueezesItsWholeLayer) {
     runFirstScreen(Screen::Spa);
     auto* spa = screen<SpaView>();
     ASSERT_TRUE(spa);

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "shell/GameState.h"
+#include "tests/game/hairsalon/HairSalonPictures.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
 #include "toolkit/SettingPanalHost.h"
@@ -75,6 +76,7 @@ class SettingPanalFixture : public MenuFixture {
 
     SettingPanalFixture() {
         sizes["marker.png"] = {100, 100};
+        addHairSalonPictures(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));
             if (it == sizes.end()) return nullptr;

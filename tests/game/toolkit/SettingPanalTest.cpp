@@ -339,7 +339,7 @@ TEST_F(SharePictureTest, TheShareIsTheWholeActivityUprightWithoutThePanelThenThe
 
 TEST_F(SharePictureTest, ASecondShareWithinThreeSecondsOnlyKeepsThePanelLocked) {
     build(1);
-    seconds(2.05);
+    seconds(4.05);  // past the salon's own four seconds without the back key
     openColumn();
     press(Item::Share);
     const double shared = director().time();

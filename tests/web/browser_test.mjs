@@ -249,6 +249,8 @@ async function main() {
       await p.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
       await p.goto(url + '?build=' + build, { waitUntil: 'load' });
       check(await waitFor(p, screenIs, 'Main_Screen', `the ${build} build reaches the title`), `the ${build} build reaches the title`);
+      const first = await p.evaluate(() => window.vmStatus.firstFrameMs);
+      console.log(`     ${build}: first frame ${first === null ? '-' : first.toFixed(0)} ms after the page's start`);
       await p.close();
     }
     await context.close();
@@ -261,6 +263,8 @@ async function main() {
     await filePage.goto(pathToFileURL(path.join(site, 'velvetmirror-single.html')).href, { waitUntil: 'load' });
     check(await waitFor(filePage, screenIs, 'Main_Screen', 'the single-file page from file:// reaches the title', 60000),
       'the single-file page from file:// reaches the title');
+    const firstFromFile = await filePage.evaluate(() => window.vmStatus.firstFrameMs);
+    console.log(`     single file: first frame ${firstFromFile === null ? '-' : firstFromFile.toFixed(0)} ms after the page's start`);
     await fileContext.close();
   } finally {
     await browser.close();

@@ -267,6 +267,21 @@ void Dressup::buildLook() {
     }
 }
 
+namespace {
+
+// The look files' pixel sizes are their regions of the design frame, int(w × POSX) by
+// int(h × POSY): the makeup table saved them in this process, on this screen.
+struct LookFileSize {
+    const char* name;
+    float width, height;
+};
+constexpr LookFileSize kLookFileSizes[] = {{"imageMackUpEyebarw.png", 374, 59},
+                                           {"imageMackUpEyeShadow.png", 399, 220},
+                                           {"imageMackUpLipstic.png", 156, 68},
+                                           {"imageBlushSet1.png", 768, 871}};
+
+}  // namespace
+
 eng::Ptr<eng::Sprite> Dressup::savedLookSprite(const char* fileName) {
     eng::Engine& engine = eng::Engine::current();
     const std::optional<std::string> path = engine.files().writablePath(fileName);
@@ -277,9 +292,26 @@ eng::Ptr<eng::Sprite> Dressup::savedLookSprite(const char* fileName) {
     VM_LOGD(kTag, "saved look: %s", path->c_str());
     // A type number without its picture (never written, or damaged) would show the cache's
     // placeholder checks on her face; the plain part of the face is the honest stand-in.
-    if (!engine.textures().isLoadable(*path)) {
-        VM_LOGE(kTag, "saved look \"%s\" cannot be shown; the plain part stands in", path->c_str());
+    std::string why;
+    eng::Ptr<eng::Texture> picture = engine.textures().tryLoad(*path, &why);
+    if (!picture) {
+        VM_LOGE(kTag, "saved look \"%s\" cannot be shown (%s); the plain part stands in",
+                path->c_str(), why.c_str());
         return nullptr;
+    }
+    // A picture of another size is not the look (a file put there by hand, or one of another
+    // part): scaled as the look is, it would cover her face or shrink to a speck.
+    for (const LookFileSize& size : kLookFileSizes) {
+        if (std::string_view(size.name) != fileName) continue;
+        const int w = static_cast<int>(size.width * POSX());
+        const int h = static_cast<int>(size.height * POSY());
+        if (picture->width() != w || picture->height() != h) {
+            VM_LOGE(kTag,
+                    "saved look \"%s\" cannot be shown (%d x %d pixels, not %d x %d); the "
+                    "plain part stands in",
+                    path->c_str(), picture->width(), picture->height(), w, h);
+            return nullptr;
+        }
     }
     return eng::Sprite::create(*path);
 }

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "engine/actions/ActionManager.h"
@@ -7,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileLookup.h"
+#include "engine/io/PosixFile.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/render/PngCodec.h"
@@ -33,11 +35,21 @@ Engine::Engine()
     audio_ = std::make_unique<RecordingAudioPlayer>(
         [this] { return director_ ? director_->tickIndex() : 0; });
     // Pictures come from the file lookup; one that is missing or broken gets the cache's
-    // placeholder (the decoder has already said why).
-    textures_->setLoader([this](std::string_view name) -> Ptr<Texture> {
-        auto bytes = files_->readFile(name);
-        if (!bytes) return nullptr;
-        auto image = decodePng(*bytes, name);
+    // placeholder, or its caller's own stand-in, with the reason given here.
+    textures_->setLoader([this](std::string_view name, std::string& why) -> Ptr<Texture> {
+        const std::optional<std::string> path = files_->resolve(name);
+        if (!path) {
+            why = "no such file";
+            return nullptr;
+        }
+        int error = 0;
+        // Capped so that a huge file where a picture should be is never read into memory.
+        const auto bytes = posix::readAll(*path, &error, kMaxPngFileBytes);
+        if (!bytes) {
+            why = error == EFBIG ? "larger than any picture we load" : posix::errorText(error);
+            return nullptr;
+        }
+        auto image = decodePngQuietly(*bytes, why);
         if (!image) return nullptr;
         return Texture::create(std::move(*image), std::string(name));
     });

@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
+#include "engine/io/FileFaults.h"
 
 namespace eng::posix {
 namespace {
@@ -44,7 +47,7 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error) {
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error, size_t maxBytes) {
     *error = 0;
     Fd fd(openRetrying(path.c_str(), O_RDONLY));
     if (fd.get() < 0) {
@@ -60,6 +63,10 @@ std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error)
         *error = EISDIR;
         return std::nullopt;
     }
+    if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+        *error = EFBIG;
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
     // The size is a hint only: the file may grow or shrink while it is read.
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
@@ -72,6 +79,10 @@ std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error)
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+            *error = EFBIG;
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;
@@ -102,20 +113,31 @@ int makeFolders(const std::string& path) {
     return 0;
 }
 
-int writeAndSync(const std::string& path, std::string_view bytes) {
-    Fd fd(openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+int writeAndSync(const std::string& path, std::string_view bytes, WriteMode mode) {
+    if (const int fault = faultFor(FileCall::Create)) return fault;
+    const int flags = O_WRONLY | O_CREAT | (mode == WriteMode::NewFile ? O_EXCL : O_TRUNC);
+    Fd fd(openRetrying(path.c_str(), flags, mode == WriteMode::NewFile ? 0644 : 0600));
     if (fd.get() < 0) return errno;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd.get(), p, left);
+        size_t take = left;
+        size_t allowed = 0;
+        if (const int fault = faultFor(FileCall::Write, &allowed)) {
+            if (allowed == 0) return fault;
+            take = std::min(allowed, left);
+        }
+        const ssize_t n = ::write(fd.get(), p, take);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
+        // A file that takes nothing more will not take the rest either.
+        if (n == 0) return EIO;
         p += n;
         left -= static_cast<size_t>(n);
     }
+    if (const int fault = faultFor(FileCall::Sync)) return fault;
     if (::fsync(fd.get()) != 0) return errno;
     return fd.close();
 }
@@ -130,6 +152,7 @@ int syncFolder(const std::string& folder) {
 }
 
 int renameFile(const std::string& from, const std::string& to) {
+    if (const int fault = faultFor(FileCall::Rename)) return fault;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

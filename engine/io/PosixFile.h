@@ -11,8 +11,10 @@
 // (0 for success) and leaves logging to the caller, which knows what the file was for.
 namespace eng::posix {
 
-// The whole file, or nullopt with *error set (ENOENT for a missing file, EISDIR for a folder).
-std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error);
+// The whole file, or nullopt with *error set (ENOENT for a missing file, EISDIR for a folder,
+// EFBIG for one longer than maxBytes, which is then not read).
+std::optional<std::vector<uint8_t>> readAll(const std::string& path, int* error,
+                                            size_t maxBytes = SIZE_MAX);
 
 bool isRegularFile(const std::string& path);
 bool isFolder(const std::string& path);
@@ -20,8 +22,15 @@ bool isFolder(const std::string& path);
 // mkdir -p with mode 0700 for the folders it creates; 0 when the folder exists afterwards.
 int makeFolders(const std::string& path);
 
-// Creates (or truncates) path with mode 0600, writes all bytes, fsyncs and closes it.
-int writeAndSync(const std::string& path, std::string_view bytes);
+enum class WriteMode {
+    Replace,  // create or truncate, mode 0600 (private settings)
+    NewFile,  // create only, failing with EEXIST, mode 0644 (pictures the player may share)
+};
+
+// Creates path, writes all bytes, fsyncs and closes it. Every write of the engine comes
+// through here (see FileFaults.h for the test seam).
+int writeAndSync(const std::string& path, std::string_view bytes,
+                 WriteMode mode = WriteMode::Replace);
 
 // Makes a rename or unlink inside folder durable.
 int syncFolder(const std::string& folder);

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +12,8 @@
 #include <new>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/base/Log.h"
+#include "engine/io/PosixFile.h"
 #include "engine/render/png/PngBackends.h"
 
 namespace eng {
@@ -123,42 +122,53 @@ bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string
     return ok;
 }
 
+constexpr std::string_view kTempMark = ".saving-";
+
+// "<name>.saving-<pid>-<serial>" beside path: a name no other writer uses.
+std::string tempPathFor(const std::string& path) {
+    static std::atomic<unsigned> serial{0};
+    return path + std::string(kTempMark) + std::to_string(posix::currentProcessId()) + "-" +
+           std::to_string(serial.fetch_add(1));
+}
+
+// A save killed between creating its temporary file and renaming it leaves the file behind,
+// and the writable folder would fill with them over the years. Only files of processes that
+// are surely gone are removed, so a live writer's half-written file is left alone.
+void removeStaleTempFiles(const std::string& path) {
+    const std::string folder = posix::parentFolder(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTempMark);
+    for (const std::string& name : posix::listFolder(folder)) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        long pid = 0;
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() ||
+            *end != '-')
+            continue;
+        if (pid == posix::currentProcessId() || posix::processMayBeAlive(pid)) continue;
+        posix::removeFile(folder + "/" + name);
+    }
+}
+
 // Writes bytes beside path under a name of our own, makes them durable, and renames that over
 // path. The rename replaces the destination in one step (staying in the same folder keeps
 // both names on one file system, which a rename needs); the fsync before it keeps a power cut
 // from leaving the new name on a file whose data never reached the disk.
 bool writeReplacing(const std::string& path, std::span<const uint8_t> bytes, std::string& why) {
-    static std::atomic<unsigned> serial{0};
-    const std::string temp =
-        path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-    // O_EXCL: never write into a file that is not ours.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = format("cannot create %s: %s", temp.c_str(), std::strerror(errno));
+    removeStaleTempFiles(path);
+    const std::string temp = tempPathFor(path);
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // NewFile: never write into a file that is not ours.
+    if (const int error = posix::writeAndSync(temp, data, posix::WriteMode::NewFile)) {
+        if (error != EEXIST) posix::removeFile(temp);
+        why = format("cannot write %s: %s", temp.c_str(), posix::errorText(error).c_str());
         return false;
     }
-    int error = 0;
-    for (size_t done = 0; done < bytes.size() && error == 0;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n == 0) {
-            error = EIO;  // a file that takes nothing more will not take the rest either
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        why = format("cannot write %s: %s", temp.c_str(), std::strerror(error));
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
-        why = format("cannot replace it: %s", std::strerror(error));
+    if (const int error = posix::renameFile(temp, path)) {
+        posix::removeFile(temp);
+        why = format("cannot replace it: %s", posix::errorText(error).c_str());
         return false;
     }
     return true;
@@ -190,10 +200,9 @@ std::string checkHeader(uint32_t width, uint32_t height, unsigned bitsPerPixel, 
     return {};
 }
 
-std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
-                            std::string_view nameForLog) {
+std::optional<Image> decodeQuietly(Decoder decoder, std::span<const uint8_t> bytes,
+                                   std::string& why) {
     Image image;
-    std::string why;
     bool ok = false;
     bool premultiplied = false;
     if (bytes.empty()) {
@@ -217,11 +226,21 @@ std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
         }
     }
     if (!ok) {
-        VM_LOGE(kTag, "%.*s: cannot load PNG: %s", static_cast<int>(nameForLog.size()),
-                nameForLog.data(), why.c_str());
+        if (why.empty()) why = "not a picture";
         return std::nullopt;
     }
     if (!premultiplied) premultiply(image);
+    return image;
+}
+
+std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
+                            std::string_view nameForLog) {
+    std::string why;
+    std::optional<Image> image = decodeQuietly(decoder, bytes, why);
+    if (!image) {
+        VM_LOGE(kTag, "%.*s: cannot load PNG: %s", static_cast<int>(nameForLog.size()),
+                nameForLog.data(), why.c_str());
+    }
     return image;
 }
 
@@ -239,6 +258,10 @@ std::vector<uint8_t> encode(Encoder encoder, const Image& image) {
 
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string_view nameForLog) {
     return png::decode(png::kEngineDecoder, bytes, nameForLog);
+}
+
+std::optional<Image> decodePngQuietly(std::span<const uint8_t> bytes, std::string& why) {
+    return png::decodeQuietly(png::kEngineDecoder, bytes, why);
 }
 
 std::optional<Image> loadPngFile(const std::string& path) {

@@ -24,6 +24,9 @@ inline constexpr uint64_t kMaxPngFileBytes = uint64_t{256} << 20;
 // (v * 255 / 65535); gamma and colour chunks are ignored, so pixels are the stored values.
 // On any failure: one error line naming nameForLog and the reason, and nullopt.
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string_view nameForLog);
+// The same without the log line: nullopt with the reason in why, for a caller that says in
+// one line of its own what it shows instead.
+std::optional<Image> decodePngQuietly(std::span<const uint8_t> bytes, std::string& why);
 
 // Reads the whole file and decodes it; a missing or unreadable file logs and gives nullopt.
 std::optional<Image> loadPngFile(const std::string& path);

@@ -21,18 +21,38 @@ TextureCache::TextureCache() {
     placeholder_->placeholder_ = true;
 }
 
-Ptr<Texture> TextureCache::load(std::string_view name) {
+void TextureCache::setLoader(PlainLoader loader) {
+    if (!loader) {
+        loader_ = nullptr;
+        return;
+    }
+    loader_ = [plain = std::move(loader)](std::string_view name, std::string& why) {
+        Ptr<Texture> texture = plain(name);
+        if (!texture) why = "no such picture";
+        return texture;
+    };
+}
+
+Ptr<Texture> TextureCache::tryLoad(std::string_view name, std::string* why) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    Ptr<Texture> texture = loader_ ? loader_(name) : nullptr;
+    std::string reason;
+    Ptr<Texture> texture = loader_ ? loader_(name, reason) : nullptr;
     if (!texture) {
-        if (reportedMissing_.emplace(name).second) {
-            VM_LOGE("textures", "cannot load picture \"%.*s\"; showing a placeholder",
-                    static_cast<int>(name.size()), name.data());
-        }
-        return placeholder_;
+        if (why) *why = reason.empty() ? "no loader" : reason;
+        return nullptr;
     }
     textures_.emplace(std::string(name), texture);
     return texture;
+}
+
+Ptr<Texture> TextureCache::load(std::string_view name) {
+    std::string why;
+    if (Ptr<Texture> texture = tryLoad(name, &why)) return texture;
+    if (reportedMissing_.emplace(name).second) {
+        VM_LOGE("textures", "cannot load picture \"%.*s\" (%s); showing a placeholder",
+                static_cast<int>(name.size()), name.data(), why.c_str());
+    }
+    return placeholder_;
 }
 
 bool TextureCache::isLoadable(std::string_view name) {

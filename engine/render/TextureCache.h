@@ -11,21 +11,30 @@
 
 namespace eng {
 
-// Pictures by file name. A name that cannot be loaded logs one error and yields the
-// placeholder texture, never nothing; callers that must know ask contains()/isLoadable().
+// Pictures by file name. A name that cannot be loaded logs one error, with the reason, and
+// yields the placeholder texture, never nothing; callers that have a stand-in of their own
+// ask tryLoad(), which logs nothing, and say in one line of theirs what they show instead.
 class TextureCache {
   public:
-    // Turns a file name into a texture, or nothing when the file is missing or unreadable.
-    using Loader = std::function<Ptr<Texture>(std::string_view name)>;
+    // Turns a file name into a texture, or nothing with the reason in `why` when the file is
+    // missing or unreadable. The loader logs nothing: the cache or its caller does, once.
+    using Loader = std::function<Ptr<Texture>(std::string_view name, std::string& why)>;
+    // A loader that gives no reason (tests' named sizes): a failure reads "no such picture".
+    using PlainLoader = std::function<Ptr<Texture>(std::string_view name)>;
 
     static constexpr int kPlaceholderSize = 32;
 
     TextureCache();
 
     void setLoader(Loader loader) { loader_ = std::move(loader); }
+    void setLoader(PlainLoader loader);
+    const Loader& loader() const { return loader_; }
 
     // The cached texture of name, loading it on first use; the placeholder if it fails.
     Ptr<Texture> load(std::string_view name);
+    // The cached texture of name, loading it on first use; nothing, with the reason in *why
+    // and no log line, when it cannot be loaded.
+    Ptr<Texture> tryLoad(std::string_view name, std::string* why = nullptr);
     // True when name loads to a real picture (loading and caching it).
     bool isLoadable(std::string_view name);
     // Puts a texture under a name, replacing any earlier one.

@@ -21,13 +21,37 @@ Ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 void RenderTexture::clear(Color4 c) {
+    // What was gathered before the clear is drawn before it, as it would have been unbatched.
+    if (gathering_) {
+        flush(gathered_);
+        gathered_.quads.clear();
+    }
     const auto pm = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
     fillImage(texture()->mutableImage(), {pm(c.r), pm(c.g), pm(c.b), c.a});
 }
 
 void RenderTexture::drawNode(const Node& node) {
+    if (gathering_) {
+        RenderVisitor(gathered_).visit(node);
+        return;
+    }
     DrawList list;
     RenderVisitor(list).visit(node);
+    flush(list);
+}
+
+void RenderTexture::begin() {
+    gathering_ = true;
+}
+
+void RenderTexture::end() {
+    if (!gathering_) return;
+    gathering_ = false;
+    flush(gathered_);
+    gathered_.quads.clear();
+}
+
+void RenderTexture::flush(const DrawList& list) {
     if (list.quads.empty()) return;
     Engine::current().rasterizer().draw(list, texture()->mutableImage());
 }

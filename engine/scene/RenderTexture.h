@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
 
@@ -25,7 +26,12 @@ class RenderTexture : public Sprite {
     // Fills every pixel with a straight (not premultiplied) colour.
     void clear(Color4 straight);
     // Draws the node and its visible children; can be called many times between clears.
+    // Between begin and end the draws are gathered and rasterised once, at end, in the order
+    // they came: many small stamps then cost one pass over the target instead of one each.
     void drawNode(const Node& node);
+    void begin();
+    void end();
+    bool isGathering() const { return gathering_; }
     // A copy of the pixels, premultiplied, top row first.
     Image image() const { return texture()->image(); }
     // Saves an upright 8-bit RGBA PNG of exactly the texture's size; false with a log line
@@ -34,6 +40,12 @@ class RenderTexture : public Sprite {
 
   protected:
     RenderTexture() = default;
+
+  private:
+    void flush(const DrawList& list);
+
+    DrawList gathered_;
+    bool gathering_ = false;
 };
 
 }  // namespace eng

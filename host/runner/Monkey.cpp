@@ -189,6 +189,7 @@ MonkeyReport Monkey::run() {
     if (settings_.memoryEvery) noteMemory(0);
     while (played < settings_.events && report.failure.empty()) {
         context.targets = std::move(survey_.targets);
+        context.targetGroups = std::move(survey_.targetGroups);
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
             if (played >= settings_.events) break;

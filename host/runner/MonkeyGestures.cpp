@@ -47,7 +47,7 @@ class Maker {
             {GestureKind::MultiTouch, 7}, {GestureKind::CrossScreen, 3},
             {GestureKind::Back, 4},       {GestureKind::Wait, 18},
             {GestureKind::Host, 6},       {GestureKind::StrayTouch, 4},
-            {GestureKind::Away, 2},
+            {GestureKind::Away, 2},       {GestureKind::Scrub, 1},
         };
         int total = 0;
         for (const Share& s : kMix)
@@ -90,6 +90,9 @@ class Maker {
             case GestureKind::Away:
                 away();
                 break;
+            case GestureKind::Scrub:
+                scrub();
+                break;
         }
         return std::move(g_);
     }
@@ -106,7 +109,15 @@ class Maker {
         return {static_cast<float>(r_.between(0, w - 1)), static_cast<float>(r_.between(0, h - 1))};
     }
 
-    eng::Vec2 target() { return c_.targets[r_.below(c_.targets.size())]; }
+    // A kind of thing first, then one of its kind.
+    eng::Vec2 target() {
+        const auto& groups = c_.targetGroups;
+        if (groups.empty() || groups.front() != 0 || groups.back() >= c_.targets.size())
+            return c_.targets[r_.below(c_.targets.size())];
+        const size_t g = r_.below(groups.size());
+        const size_t end = g + 1 < groups.size() ? groups[g + 1] : c_.targets.size();
+        return c_.targets[groups[g] + r_.below(end - groups[g])];
+    }
 
     // Half the time a node's centre, so buttons and tools are hit as often as empty space.
     eng::Vec2 aimed() { return !c_.targets.empty() && r_.chance(0.5) ? target() : anywhere(); }
@@ -145,6 +156,29 @@ class Maker {
         const eng::Vec2 from = aimed();
         const eng::Vec2 to = dragEnd(from);
         add(withFinger("drag " + point(from) + " " + point(to) + " " + dragTime(), finger()));
+    }
+
+    // A tool taken and rubbed to and fro over the middle of the screen, where the girl is,
+    // for up to twelve seconds without lifting: the washing, painting and drying that a
+    // short drag never finishes. About forty events; rare, so the other gestures keep
+    // their share of a run.
+    void scrub() {
+        const eng::Vec2 from = aimed();
+        add("down " + point(from));
+        const int strokes = 8 + static_cast<int>(r_.below(33));
+        eng::Vec2 at = from;
+        for (int i = 0; i < strokes; ++i) {
+            if (!c_.targets.empty() && r_.chance(0.3)) {
+                at = target();
+            } else {
+                const float w = c_.frame.width, h = c_.frame.height;
+                at = {static_cast<float>(r_.between(0.2 * w, 0.8 * w)),
+                      static_cast<float>(r_.between(0.3 * h, 0.85 * h))};
+            }
+            add("move " + point(at));
+            add("wait " + seconds(r_.between(0.05, 0.3)));
+        }
+        add("up " + point(at));
     }
 
     void multiTouch() {
@@ -268,6 +302,8 @@ const char* gestureName(GestureKind kind) {
             return "stray touch";
         case GestureKind::Away:
             return "background and back";
+        case GestureKind::Scrub:
+            return "scrub";
     }
     return "?";
 }

@@ -28,16 +28,29 @@ class MonkeyRandom {
 
 // What the monkey knows of the moment when it makes up the next gesture.
 struct GestureContext {
-    // World centres of the nodes worth aiming at (see surveyTree).
+    // World centres of the nodes worth aiming at, and the first index of each group of
+    // them (see surveyTree); without groups every target is a group of its own.
     std::vector<eng::Vec2> targets;
+    std::vector<size_t> targetGroups;
     // Host callbacks to call, the known ones and any the host adds.
     std::vector<std::string> hostCallbacks;
     eng::Size frame{768, 1024};
 };
 
 // The kinds of gesture, for the mix and for messages.
-enum class GestureKind { Tap, Drag, MultiTouch, CrossScreen, Back, Wait, Host, StrayTouch, Away };
-inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Away) + 1;
+enum class GestureKind {
+    Tap,
+    Drag,
+    MultiTouch,
+    CrossScreen,
+    Back,
+    Wait,
+    Host,
+    StrayTouch,
+    Away,
+    Scrub
+};
+inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Scrub) + 1;
 const char* gestureName(GestureKind kind);
 
 struct Gesture {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/audio/RecordingAudioPlayer.h"
@@ -46,6 +47,16 @@ std::string describe(const eng::Node& node, const char* what) {
 struct Surveyor {
     eng::Size frame;
     TreeSurvey out;
+    // The aims, by picture in the order first seen; a node without a picture has its own.
+    std::vector<std::vector<eng::Vec2>> groups;
+    std::unordered_map<std::string_view, size_t> groupOf;
+
+    void finish() {
+        for (auto& group : groups) {
+            out.targetGroups.push_back(out.targets.size());
+            out.targets.insert(out.targets.end(), group.begin(), group.end());
+        }
+    }
 
     void visit(const eng::Node& node, const eng::Affine& parentWorld, bool shown) {
         ++out.nodes;
@@ -84,15 +95,23 @@ struct Surveyor {
         const eng::Vec2 centre = world.apply({size.width * 0.5f, size.height * 0.5f});
         if (!(centre.x >= 0 && centre.x < frame.width && centre.y >= 0 && centre.y < frame.height))
             return;  // parked, or outside the frame (a NaN fails these tests as well)
-        out.targets.push_back(centre);
+        const std::string_view picture = pictureOf(node);
+        if (picture.empty()) {
+            groups.push_back({centre});
+            return;
+        }
+        const auto [it, added] = groupOf.emplace(picture, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(centre);
     }
 };
 
 }  // namespace
 
 TreeSurvey surveyTree(const eng::Node& root, eng::Size frame) {
-    Surveyor s{frame, {}};
+    Surveyor s{frame, {}, {}, {}};
     s.visit(root, eng::Affine::identity(), true);
+    s.finish();
     return std::move(s.out);
 }
 

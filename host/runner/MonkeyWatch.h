@@ -30,7 +30,11 @@ struct TreeSurvey {
     std::string fault;
     // The world centres of the visible nodes a player could aim at: shown with all their
     // ancestors, not transparent, smaller than most of the frame, centre inside the frame.
+    // They come grouped by the picture they show (a node without one is a group of its
+    // own), each group's first index in targetGroups, so that an aim can pick a kind of
+    // thing first: the one comb among three hundred hair strands is then a fair pick.
     std::vector<eng::Vec2> targets;
+    std::vector<size_t> targetGroups;
 };
 
 // Positions are quantised to this many points and opacity to this many levels of 256.

@@ -221,6 +221,26 @@ TEST(MonkeyTest, AimsHalfTheTouchesAtVisibleNodesAndNoneAtHiddenOnes) {
     EXPECT_LT(onButton, begans.size() / 2);
 }
 
+TEST(MonkeyTest, AimsAtAKindOfThingFirstSoOneToolAmongManyStrandsIsStillHit) {
+    // Sixty strands of one picture beside the one button: aimed by node, the button would
+    // get one aimed touch in 62; aimed by picture, one in three.
+    Stage stage([] {
+        addPicture(eng::Engine::current(), "strand.png", 8, 40);
+        auto layer = TrailLayer::create();
+        for (int i = 0; i < 60; ++i)
+            addSprite(*layer, "strand.png", {300.0f + 6 * i, 600.0f + 3 * i});
+        return layer;
+    });
+    const MonkeyReport report = stage.play(settings(5, 3000));
+    ASSERT_TRUE(report.passed()) << report.failure;
+    const auto& begans = stage.trail().begans;
+    ASSERT_GT(begans.size(), 500u);
+    const auto onButton =
+        std::count_if(begans.begin(), begans.end(), [](eng::Vec2 p) { return near(p, kButton); });
+    EXPECT_GT(onButton, static_cast<long>(begans.size() / 12))
+        << onButton << " of " << begans.size();
+}
+
 TEST(MonkeyTest, SendsEveryHostCallbackWithGoodAndBadArguments) {
     Stage stage([] { return TrailLayer::create(); });
     std::set<std::string> scaleArgs;

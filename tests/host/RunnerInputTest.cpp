@@ -127,8 +127,8 @@ TEST_F(RunnerFixture, ShotsDrawTheCurrentStateWhenThePolicySkippedTheTick) {
     EXPECT_EQ(shot->pixel(100, 1024 - 100)[1], 255);  // design y is up, rows go down
 }
 
-// One run of a scene whose sprite positions come from the random source.
-uint64_t frameHashWithSeed(uint64_t seed) {
+// One run of a scene whose sprite positions come from the random source: its last frame.
+eng::Image frameWithSeed(uint64_t seed) {
     HostEvents events;
     eng::Engine engine;
     engine.random().reseed(seed);
@@ -140,16 +140,22 @@ uint64_t frameHashWithSeed(uint64_t seed) {
     scene->addChild(layer);
     for (int i = 0; i < 20; ++i) {
         auto s = eng::Sprite::create("dot.png");
-        s->setPosition(static_cast<float>(engine.random().below(768)),
-                       static_cast<float>(engine.random().below(1024)));
+        // x first: the order of a call's arguments is the compiler's to choose.
+        const auto x = static_cast<float>(engine.random().below(768));
+        const auto y = static_cast<float>(engine.random().below(1024));
+        s->setPosition(x, y);
         layer->addChild(s);
     }
     engine.director().runWithScene(scene);
     HeadlessRunner runner(engine, events);
     const auto script = parseScript("tap 100 100\nwait 0.25", "seed.vms");
     EXPECT_FALSE(runner.run(*script.script));
+    return runner.currentFrame();
+}
+
+uint64_t frameHashWithSeed(uint64_t seed) {
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the frame's bytes
-    for (uint8_t byte : runner.currentFrame().rgba)
+    for (uint8_t byte : frameWithSeed(seed).rgba)
         hash = (hash ^ byte) * 1099511628211ull;
     return hash;
 }
@@ -157,6 +163,26 @@ uint64_t frameHashWithSeed(uint64_t seed) {
 TEST(RunnerSeedTest, SameSeedGivesTheSameFrame) {
     EXPECT_EQ(frameHashWithSeed(7), frameHashWithSeed(7));
     EXPECT_NE(frameHashWithSeed(7), frameHashWithSeed(8));
+}
+
+// Where seed 7 puts the dots, from a separate rendering of the generator (xoshiro128**
+// seeded by splitmix64): the first four at (65, 420), (74, 828), (198, 359), (550, 934);
+// none of the twenty covers the other three points.
+TEST(RunnerSeedTest, SeedSevenPutsTheDotsWhereTheGeneratorSays) {
+    const eng::Image frame = frameWithSeed(7);
+    ASSERT_EQ(frame.width, 768);
+    ASSERT_EQ(frame.height, 1024);
+    struct Probe {
+        int x, y;
+        bool dot;
+    };
+    const Probe probes[] = {{65, 420, true},  {74, 828, true},   {198, 359, true},
+                            {550, 934, true}, {384, 512, false}, {700, 100, false},
+                            {10, 10, false}};
+    for (const Probe& p : probes) {
+        const uint8_t* px = frame.pixel(p.x, 1024 - p.y);  // design y is up, rows go down
+        EXPECT_EQ(px[0] == 255 && px[1] == 255 && px[2] == 255, p.dot) << p.x << ", " << p.y;
+    }
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ std::vector<uint8_t> encodeCompact(const Image& image);
 // decodePng / encodePng with a chosen decoder or encoder: the same checks and logging.
 std::optional<Image> decode(Decoder decoder, std::span<const uint8_t> bytes,
                             std::string_view nameForLog);
+std::optional<Image> decodeQuietly(Decoder decoder, std::span<const uint8_t> bytes,
+                                   std::string& why);
 std::vector<uint8_t> encode(Encoder encoder, const Image& image);
 
 }  // namespace eng::png

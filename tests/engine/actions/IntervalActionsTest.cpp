@@ -207,6 +207,58 @@ TEST_F(IntervalActions, MoveAndJumpFollowTheirCurvesMidway) {
     EXPECT_NEAR(jumper->positionY(), 4 * 40 * 0.3 * 0.7, 1e-3);
 }
 
+// Halfway through one second, each worked by hand from the action's rule.
+struct Midway {
+    const char* name;
+    std::function<Ptr<FiniteTimeAction>()> make;
+    Vec2 position, scale;
+    float rotation;
+};
+
+TEST_F(IntervalActions, EachActionIsWhereItsRuleSaysHalfway) {
+    const Midway cases[] = {
+        // Rising 100 with one hop of 40: 50 along the line plus 4·40·½·½ of lift.
+        {"JumpBy rising",
+         [] {
+             return JumpBy::create(1.0, {20, 100}, 40, 1);
+         },
+         {10, 90},
+         {1, 1},
+         0},
+        // No hops at all is a plain move.
+        {"JumpBy without hops",
+         [] {
+             return JumpBy::create(1.0, {60, 20}, 40, 0);
+         },
+         {30, 10},
+         {1, 1},
+         0},
+        {"ScaleTo", [] { return ScaleTo::create(1.0, 2, 3); }, {0, 0}, {1.5f, 2}, 0},
+        // Exactly half a circle turns the way the plain difference points: 180 down to 0.
+        {"RotateTo half a circle back",
+         [] { return RotateTo::create(1.0, 0); },
+         {0, 0},
+         {1, 1},
+         90},
+    };
+    for (const Midway& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ptr<Node> n = Node::create();
+        if (std::string(c.name).rfind("RotateTo", 0) == 0) n->setRotation(180);
+        scene->addChild(n);
+        Ptr<FiniteTimeAction> action = c.make();
+        ASSERT_TRUE(action);
+        n->runAction(action);
+        ticks(30);
+        EXPECT_NEAR(n->positionX(), c.position.x, 1e-3);
+        EXPECT_NEAR(n->positionY(), c.position.y, 1e-3);
+        EXPECT_NEAR(n->scaleX(), c.scale.x, 1e-4);
+        EXPECT_NEAR(n->scaleY(), c.scale.y, 1e-4);
+        EXPECT_NEAR(n->rotation(), c.rotation, 1e-3);
+        n->removeFromParent();
+    }
+}
+
 // The angle between two headings, 0-180.
 double headingGap(double a, double b) {
     const double d = std::fmod(std::fabs(a - b), 360.0);

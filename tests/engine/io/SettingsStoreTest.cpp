@@ -22,6 +22,8 @@
 
 #include "engine/io/FileLookup.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/render/Image.h"
+#include "engine/render/PngCodec.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -350,6 +352,22 @@ INSTANTIATE_TEST_SUITE_P(
                        return bad;
                    }},
         Corruption{"LineAfterTheEnd", [](const std::string& g) { return g + "i extra=1\n"; }},
+        Corruption{"AWholePicture",
+                   [](const std::string&) {
+                       Image image(6, 4);
+                       for (size_t i = 0; i < image.rgba.size(); ++i)
+                           image.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i * 5);
+                       const std::vector<uint8_t> png = encodePng(image);
+                       return std::string(png.begin(), png.end());
+                   }},
+        Corruption{"RandomBytes",
+                   [](const std::string&) {
+                       std::string bytes(5000, '\0');
+                       std::mt19937 random(7);
+                       for (char& c : bytes)
+                           c = static_cast<char>(random() & 0xff);
+                       return bytes;
+                   }},
         Corruption{"OtherFormatVersion",
                    [](const std::string& g) {
                        std::string bad = g;

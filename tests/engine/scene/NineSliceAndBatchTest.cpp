@@ -55,12 +55,30 @@ TEST_F(NineSliceTest, SmallerThanCornersSqueezesInsteadOfOverlapping) {
 
 TEST_F(NineSliceTest, InsetsOutsideThePictureAreClamped) {
     picture("box.png", 30, 30);
-    auto box = NineSliceSprite::create("box.png", {-5, 20, 100, 100});
-    const Rect& r = box->capInsets();
-    EXPECT_GE(r.minX(), 0);
-    EXPECT_LE(r.maxX(), 30);
-    EXPECT_LE(r.maxY(), 30);
-    EXPECT_NO_FATAL_FAILURE(draw(*box));
+    struct Case {
+        Rect given, clamped;
+    };
+    const Case cases[] = {
+        {{-5, 20, 100, 100}, {0, 20, 30, 10}},  // both far edges cut at the picture's
+        {{10, 10, 10, 10}, {10, 10, 10, 10}},   // inside: kept
+        {{40, -10, 5, 5}, {30, 0, 0, 0}},       // wholly outside: an empty rect on the edge
+    };
+    for (const Case& c : cases) {
+        auto box = NineSliceSprite::create("box.png", c.given);
+        EXPECT_EQ(box->capInsets(), c.clamped);
+        // At the picture's own size the pieces cover it once, each from inside the picture.
+        float area = 0, texArea = 0;
+        for (const DrawQuad& q : draw(*box).quads) {
+            area += q.size.width * q.size.height;
+            texArea += q.texRect.size.width * q.texRect.size.height;
+            EXPECT_GE(q.texRect.minX(), 0);
+            EXPECT_GE(q.texRect.minY(), 0);
+            EXPECT_LE(q.texRect.maxX(), 30);
+            EXPECT_LE(q.texRect.maxY(), 30);
+        }
+        EXPECT_FLOAT_EQ(area, 900);
+        EXPECT_FLOAT_EQ(texArea, 900);
+    }
 }
 
 TEST_F(NineSliceTest, ClippingNodeClipsOnlyItsSubtree) {

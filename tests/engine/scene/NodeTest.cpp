@@ -200,17 +200,43 @@ TEST_F(NodeTree, RunningFollowsTheScene) {
     EXPECT_FALSE(child->isRunning());
 }
 
+// A node that counts its own destruction.
+class Mortal : public Node {
+  public:
+    static Ptr<Mortal> create(int& gone) {
+        Ptr<Mortal> n(new Mortal(gone));
+        n->init();
+        return n;
+    }
+    ~Mortal() override { ++gone_; }
+
+  private:
+    explicit Mortal(int& gone) : gone_(gone) {}
+    int& gone_;
+};
+
 TEST_F(NodeTree, ParentOwnsChildren) {
-    Node* raw = nullptr;
+    int gone = 0;
     {
-        auto parent = Node::create();
-        auto child = Node::create();
-        raw = child.get();
+        auto parent = Mortal::create(gone);
+        auto child = Mortal::create(gone);
+        Node* raw = child.get();
         parent->addChild(child);
         EXPECT_EQ(raw->refCount(), 2);
+        child = nullptr;
+        EXPECT_EQ(gone, 0) << "the parent keeps its child alive";
+        EXPECT_EQ(raw->refCount(), 1);
+        EXPECT_EQ(raw->parent(), parent.get());
+
+        // Taken away from its parent, a child nobody else holds goes at once.
+        auto second = Mortal::create(gone);
+        parent->addChild(second);
+        second = nullptr;
+        parent->removeAllChildren(true);
+        EXPECT_EQ(gone, 2);
+        EXPECT_EQ(parent->childCount(), 0u);
     }
-    // Both are gone now; the sanitizer run reports it if not.
-    (void)raw;
+    EXPECT_EQ(gone, 3) << "the parent goes when its last holder lets go";
 }
 
 }  // namespace

@@ -117,6 +117,60 @@ TEST_F(RenderTextureTest, ClearUsesStraightColourAndRefusesBadSizes) {
     EXPECT_EQ(log.lines.size(), 3u);
 }
 
+// A solid square of one straight colour.
+Image square(int side, Color4 c) {
+    Image img(side, side);
+    fillImage(img, {static_cast<uint8_t>(c.r * c.a / 255), static_cast<uint8_t>(c.g * c.a / 255),
+                    static_cast<uint8_t>(c.b * c.a / 255), c.a});
+    return img;
+}
+
+TEST_F(RenderTextureTest, GatheredDrawsLandAtEndInTheOrderTheyCame) {
+    engine.textures().add("red.png", Texture::create(square(4, {255, 0, 0, 255}), "red.png"));
+    engine.textures().add("hole.png", Texture::create(square(2, {255, 255, 255, 255}), "hole.png"));
+    auto red = Sprite::create("red.png");
+    red->setPosition(4, 4);  // pixels 2..5
+    auto hole = Sprite::create("hole.png");
+    hole->setBlendFunc(blend::kEraser);
+    hole->setPosition(4, 4);  // pixels 3..4
+
+    const auto drawAll = [&](RenderTexture& rt, bool gather) {
+        rt.clear({0, 0, 255, 255});
+        if (gather) rt.begin();
+        rt.drawNode(*red);
+        rt.drawNode(*hole);
+        hole->setPosition(1, 1);  // pixels 0..1: erases the blue clear
+        rt.drawNode(*hole);
+        hole->setPosition(4, 4);
+    };
+    auto one = RenderTexture::create(8, 8);
+    auto gathered = RenderTexture::create(8, 8);
+    drawAll(*one, false);
+    drawAll(*gathered, true);
+    EXPECT_TRUE(gathered->isGathering());
+    const Image pending = gathered->image();
+    EXPECT_EQ(pending.pixel(3, 3)[2], 255) << "nothing is drawn before end";
+    gathered->end();
+    EXPECT_FALSE(gathered->isGathering());
+    const Image image = gathered->image();
+    EXPECT_EQ(image.rgba, one->image().rgba);
+    // Rows count from the top: pixel (3, 4) of the points is row 3.
+    EXPECT_EQ(image.pixel(3, 3)[3], 0) << "the eraser drawn after the red took it away";
+    EXPECT_EQ(image.pixel(2, 2)[0], 255);
+    EXPECT_EQ(image.pixel(2, 2)[3], 255);
+    EXPECT_EQ(image.pixel(0, 7)[3], 0) << "the second stamp erased the clear colour";
+    EXPECT_EQ(image.pixel(7, 0)[2], 255);
+
+    // A clear while gathering draws what came before it first, so the clear wins.
+    gathered->begin();
+    gathered->drawNode(*red);
+    gathered->clear({0, 255, 0, 255});
+    gathered->end();
+    const Image cleared = gathered->image();
+    EXPECT_EQ(cleared.pixel(3, 3)[1], 255);
+    EXPECT_EQ(cleared.pixel(3, 3)[0], 0);
+}
+
 TEST_F(RenderTextureTest, FrameShowsTheSceneAndTheFadeOverlay) {
     SoftwareFrameRenderer renderer;
     Image white(768, 1024);

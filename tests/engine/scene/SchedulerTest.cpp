@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scheduler.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -180,6 +181,67 @@ TEST_F(SchedulerTest, NonFiniteDelaysCountAsZero) {
     node->scheduleOnce("neg", -5.0f, [&](float) { ++fired; });
     ticks(1);
     EXPECT_EQ(fired, 2);
+}
+
+TEST_F(SchedulerTest, ADestroyedNodeLeavesTheListAndTheOthersKeepTheirTimers) {
+    std::vector<Ptr<Node>> nodes;
+    std::vector<int> fired(3, 0);
+    for (int i = 0; i < 3; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+        nodes.back()->schedule("tick", 0.0f, [&fired, i](float) { ++fired[i]; });
+    }
+    EXPECT_EQ(engine.scheduler().nodeCount(), 3u);
+    ticks(2);
+    EXPECT_EQ(fired, (std::vector<int>{2, 2, 2}));
+
+    nodes[1]->removeFromParent();
+    nodes[1] = nullptr;  // destroyed with its timer still scheduled
+    EXPECT_EQ(engine.scheduler().nodeCount(), 2u);
+    ticks(3);
+    EXPECT_EQ(fired, (std::vector<int>{5, 2, 5}));
+
+    // A node listed after the gap is still found and can be taken off by key.
+    nodes[2]->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
+    ticks(1);
+    EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
+    // And the first of the list too, once its last timer goes.
+    nodes[0]->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 0u);
+    ticks(1);
+    EXPECT_EQ(fired, (std::vector<int>{6, 2, 5}));
+}
+
+// A node can hold timers outside any scene (they wait for it to enter one); destroyed there, it
+// still leaves the list.
+TEST_F(SchedulerTest, ANodeDestroyedOutsideTheSceneWithTimersLeavesTheList) {
+    Ptr<Node> first = Node::create(), outside = Node::create(), last = Node::create();
+    int fired = 0;
+    scene->addChild(first);
+    first->schedule("tick", 0.0f, [&fired](float) { ++fired; });
+    outside->schedule("later", 1.0f, [](float) {});
+    scene->addChild(last);
+    last->schedule("tick", 0.0f, [&fired](float) { ++fired; });
+    EXPECT_EQ(engine.scheduler().nodeCount(), 3u);
+    outside = nullptr;
+    EXPECT_EQ(engine.scheduler().nodeCount(), 2u);
+    ticks(2);
+    EXPECT_EQ(fired, 4);
+    last->unschedule("tick");
+    EXPECT_EQ(engine.scheduler().nodeCount(), 1u);
+}
+
+TEST_F(SchedulerTest, ANodeWhoseLastTimerHasFiredLeavesTheList) {
+    const size_t before = engine.scheduler().nodeCount();
+    ASSERT_EQ(before, 0u) << "the node is first on the list";
+    int fired = 0;
+    node->scheduleOnce("once", 0.0f, [&fired](float) { ++fired; });
+    ASSERT_EQ(engine.scheduler().nodeCount(), before + 1);
+    ticks(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(node->isScheduled("once"));
+    EXPECT_EQ(engine.scheduler().nodeCount(), before) << "done with, it is off the list";
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ TEST_F(LabelNode, ShowsItsTextAsItsPicture) {
     EXPECT_EQ(label->fontSize(), 40);
     expectContentIsThePicture(*label);
     EXPECT_NEAR(label->contentSize().width, label->singleLineWidth(), 1.0f);
+    // HarfBuzz's own hb-shape gives 269.52 for these advances in Comfortaa Bold at 40.
+    EXPECT_NEAR(label->singleLineWidth(), 269.52f, 0.05f);
+    EXPECT_NEAR(label->contentSize().width, 269.52f, 1.0f);
     EXPECT_GT(label->contentSize().height, 40);
     EXPECT_LT(label->contentSize().height, 80);
     EXPECT_GT(inkPixels(label->texture()), 500);
@@ -129,6 +132,8 @@ TEST_F(LabelNode, DimensionsSetTheContentSizeAndWrap) {
     label->setDimensions(0, 0);
     EXPECT_EQ(label->lineCount(), 1);
     EXPECT_NEAR(label->contentSize().width, measureSingleLineWidth(text, "Arial", 30), 1.0f);
+    // hb-shape: 785.47 in Liberation Sans (the map's Arial) at 30.
+    EXPECT_NEAR(label->contentSize().width, 785.47f, 1.0f);
     EXPECT_LT(label->contentSize().height, wrappedHeight);
 
     label->setDimensions(-5, -5);  // nonsense reads as free

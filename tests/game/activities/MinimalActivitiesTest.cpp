@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "dressup/Dressup.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/RenderVisitor.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
-#include "spa/SpaView.h"
 #include "tests/game/menus/MenuFixture.h"
 #include "toolkit/SettingPanal.h"
 
@@ -23,14 +24,23 @@ struct Activity {
     bool clearsLook;
     float backgroundY;  // where the framing leaves the background
     int panelZ;
+    double backKeyAfter = 0;  // seconds after the first tick until the back key answers
 };
 
 const Activity kActivities[] = {
-    {Screen::Spa, "SpaView", 2, "velvetmirror_SpaView", "spa_ipadBg.png", true, 582,
-     SpaView::kPanelZ},
     {Screen::Makeup, "makeup", 3, "velvetmirror_makeup", "makeup_I Pad Size.png", false, 582,
      makeup::kPanelZ},
+    {Screen::Dressup, "Dressup", 4, "velvetmirror_Dressup", "Dressup_ipad.png", false, 582,
+     Dressup::kPanelZ, 4.0},
 };
+
+// Where in the drawing the first quad of a picture comes; the list's size when none does.
+size_t drawnAt(const eng::DrawList& list, const std::string& picture) {
+    for (size_t i = 0; i < list.quads.size(); ++i) {
+        if (list.quads[i].texture && list.quads[i].texture->name() == picture) return i;
+    }
+    return list.quads.size();
+}
 
 class MinimalActivitiesTest : public test::MenuFixture {
   protected:
@@ -72,8 +82,20 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
         SettingPanal* panel = panelOf(layer);
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->zOrder(), a.panelZ);
+        // The gear and the step buttons are drawn over the background, never under it.
+        eng::DrawList drawn;
+        eng::RenderVisitor(drawn).visit(*director().runningScene());
+        const size_t background = drawnAt(drawn, a.background);
+        ASSERT_LT(background, drawn.quads.size());
+        for (const char* button : {"setting1.png"}) {
+            SCOPED_TRACE(button);
+            const size_t at = drawnAt(drawn, button);
+            ASSERT_LT(at, drawn.quads.size());
+            EXPECT_GT(at, background);
+        }
 
         ticks(1);
+        seconds(a.backKeyAfter);
         back();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].screen, Screen::Chooser);
@@ -83,15 +105,15 @@ TEST_F(MinimalActivitiesTest, EachSetsItsLevelReportsItselfAndGoesBackToTheChoos
     }
 }
 
-TEST_F(MinimalActivitiesTest, TheSpaSqueezesItsWholeLayer) {
-    runFirstScreen(Screen::Spa);
-    auto* spa = screen<SpaView>();
-    ASSERT_TRUE(spa);
-    EXPECT_FLOAT_EQ(spa->scaleY(), 0.7f);
-    EXPECT_FLOAT_EQ(spa->positionY(), -70.0f);
-    EXPECT_FLOAT_EQ(spa->background()->scaleY(), 1.5f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->positionY(), 250.0f);
-    EXPECT_FLOAT_EQ(spa->settingPanal()->scaleY(), 1.1f);
+TEST_F(MinimalActivitiesTest, TheMakeupTableSqueezesItsWholeLayer) {
+    runFirstScreen(Screen::Makeup);
+    auto* table = screen<makeup>();
+    ASSERT_TRUE(table);
+    EXPECT_FLOAT_EQ(table->scaleY(), 0.7f);
+    EXPECT_FLOAT_EQ(table->positionY(), -70.0f);
+    EXPECT_FLOAT_EQ(table->background()->scaleY(), 1.5f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->positionY(), 250.0f);
+    EXPECT_FLOAT_EQ(table->settingPanal()->scaleY(), 1.1f);
 }
 
 TEST_F(MinimalActivitiesTest, TheMakeupLookCaptureEmptiesTheTextureCache) {

@@ -156,6 +156,7 @@ TEST_F(DressupBuildTest, SavedEyebrowsAndEyeShadowSitOnTheFace) {
     Dressup& d = open();
     EXPECT_EQ(baseName(d.eyebrows()->fileName()), "imageMackUpEyebarw.png");
     expectPlaced(d.eyebrows(), {351, 928}, 0.21f, 0.2f, "saved eyebrows");
+    EXPECT_EQ(d.eyebrows()->zOrder(), 2);
     ASSERT_TRUE(d.eyeShadow());
     EXPECT_EQ(baseName(d.eyeShadow()->fileName()), "imageMackUpEyeShadow.png");
     expectPlaced(d.eyeShadow(), {352, 909}, 0.22f, 0.2f, "saved eye shadow");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dressup/Dressup.h"
@@ -25,16 +27,19 @@ class DressupFixture : public MenuFixture {
         addWardrobeSizes();
         write("toolComplete.plist", burstList());
         write("PhaseCompleteParticle.plist", burstList());
-        // Named pictures have their sizes; a full path is a saved look and read from disk.
-        engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
-            auto it = sizes.find(std::string(name));
-            if (it != sizes.end())
-                return eng::Texture::create(it->second.first, it->second.second, it->first);
-            if (name.empty() || name.front() != '/') return nullptr;
-            auto image = eng::loadPngFile(std::string(name));
-            if (!image) return nullptr;
-            return eng::Texture::create(std::move(*image), std::string(name));
-        });
+        // Named pictures have their sizes; a full path is a saved look, read from disk by the
+        // engine's own loader, as the game reads it.
+        engine.textures().setLoader(
+            [this](std::string_view name, std::string& why) -> eng::Ptr<eng::Texture> {
+                auto it = sizes.find(std::string(name));
+                if (it != sizes.end())
+                    return eng::Texture::create(it->second.first, it->second.second, it->first);
+                if (name.empty() || name.front() != '/') {
+                    why = "no such picture";
+                    return nullptr;
+                }
+                return engineLoader(name, why);
+            });
     }
 
     // A new dress-up as the running scene.
@@ -81,8 +86,19 @@ class DressupFixture : public MenuFixture {
         seconds(1.05);
     }
 
-    // Writes one of the makeup table's saved pictures, as the look capture would.
-    void saveLook(const std::string& name, int w = 180, int h = 200) {
+    // The pixel size of a look file on the 768 × 1024 screen.
+    static std::pair<int, int> lookSize(const std::string& name) {
+        if (name == "imageMackUpEyebarw.png") return {374, 59};
+        if (name == "imageMackUpEyeShadow.png") return {399, 220};
+        if (name == "imageMackUpLipstic.png") return {156, 68};
+        if (name == "imageBlushSet1.png") return {768, 871};
+        ADD_FAILURE() << name << " is no look file";
+        return {1, 1};
+    }
+    // Writes one of the makeup table's saved pictures, as the look capture would, of its own
+    // size unless another is given.
+    void saveLook(const std::string& name, int w = 0, int h = 0) {
+        if (w == 0) std::tie(w, h) = lookSize(name);
         eng::Image image(w, h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {

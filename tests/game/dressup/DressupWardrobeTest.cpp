@@ -398,6 +398,48 @@ TEST_F(DressupWardrobeTest, CategoryArrowsTurnTheButtonPageAndPutTheWardrobeAway
     tapOn(d.categoryLeftArrow());
     for (int k = 1; k <= 7; ++k)
         EXPECT_EQ(d.categoryButton(k)->isVisible(), k <= 5) << k;
+    EXPECT_EQ(d.categoryRightArrow()->opacity(), 255);
+    EXPECT_EQ(d.categoryLeftArrow()->opacity(), 150);
+    // The chosen button's pulse ends with the page: at rest, at its size.
+    EXPECT_EQ(d.categoryButton(7)->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(d.categoryButton(7)->scaleX(), 1.0f);
+    // And the way back to the second page is open again once the arrows rest.
+    seconds(0.55);
+    tapOn(d.categoryRightArrow());
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(d.categoryButton(k)->isVisible(), k > 5) << k;
+}
+
+TEST_F(DressupWardrobeTest, ChoosingAnotherCategoryReleasesEveryOtherButtonTheLastToo) {
+    Dressup& d = openReady();
+    chooseCategory(7);
+    EXPECT_EQ(d.categoryButton(7)->opacity(), 254);
+    EXPECT_GT(d.categoryButton(7)->numberOfRunningActions(), 0u) << "the chosen one pulses";
+    chooseCategory(6);
+    EXPECT_EQ(d.categoryButton(6)->opacity(), 254);
+    EXPECT_EQ(d.categoryButton(7)->opacity(), 255);
+    EXPECT_EQ(d.categoryButton(7)->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(d.categoryButton(7)->scaleX(), 1.0f);
+    chooseCategory(7);
+    EXPECT_EQ(d.currentCategory(), 7);
+}
+
+TEST_F(DressupWardrobeTest, ATurnedPagesThumbnailPopsAFifthOverItsSizeThenAFifthUnder) {
+    Dressup& d = openReady();
+    tapOn(d.nextThumbnailsArrow());
+    const eng::Sprite* thumb = d.thumbnail(1, 5);
+    float top = 0, low = 10;
+    bool pastTop = false;
+    for (int t = 0; t < 150; ++t) {
+        ticks(1);
+        top = std::max(top, thumb->scaleX());
+        if (top > 1.15f) pastTop = true;
+        if (pastTop) low = std::min(low, thumb->scaleX());
+    }
+    // Its turns fall between ticks: the frames come within a hundredth and a half.
+    EXPECT_NEAR(top, 1.2f, 0.015f);
+    EXPECT_NEAR(low, 0.8f, 0.015f);
+    EXPECT_FLOAT_EQ(thumb->scaleX(), 1.0f);
 }
 
 // --- the finish -----------------------------------------------------------------------------
@@ -468,14 +510,61 @@ TEST_F(DressupWardrobeTest, TheEyesLeanTowardTheFingerAndComeBackWhenItLifts) {
     director().queueTouch(eng::TouchPhase::Moved, 1, {584, 862});
     ticks(1);
     const eng::Vec2 p = d.touchPoint();
-    // The touch point is in the squeezed layer: (584, 862) on screen.
+    // The touch point is in the squeezed layer: (584, 862) on screen, 420 above the lowered
+    // centre at 442, is 420 / 0.7 = 600 above the layer's centre at 512.
     EXPECT_NEAR(p.x, 584, 0.01f);
-    EXPECT_NEAR(p.y, 512 + (862 + 70 - 512) / 0.7f, 0.01f);
-    EXPECT_NEAR(d.eyeballs()->positionX(), 351 + (p.x - 384) * 0.01f, 1e-3f);
-    EXPECT_NEAR(d.eyeballs()->positionY(), 914 + (p.y - 512) * 0.01f, 1e-3f);
+    EXPECT_NEAR(p.y, 1112, 0.01f);
+    // A hundredth of the way from the centre (384, 512) to the finger (584, 1112).
+    EXPECT_NEAR(d.eyeballs()->positionX(), 353, 1e-3f);
+    EXPECT_NEAR(d.eyeballs()->positionY(), 920, 1e-3f);
     director().queueTouch(eng::TouchPhase::Ended, 1, {584, 862});
     ticks(1);
     EXPECT_EQ(d.eyeballs()->position(), (eng::Vec2{351, 914}));
+}
+
+// A second finger on a thumbnail while the first one has the eyes leaning: only what is worn
+// about the face (earrings, hair, necklace) brings the eyes back to rest.
+TEST_F(DressupWardrobeTest, AFaceThumbnailTurnsTheEyesBackFromALeaningFinger) {
+    struct Case {
+        int category;
+        bool eyesBack;
+    };
+    const Case cases[] = {{Dressup::Dress, false},
+                          {Dressup::Earrings, true},
+                          {Dressup::Third, false},
+                          {Dressup::Hair, true},
+                          {Dressup::Necklace, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        Dressup& d = openReady();
+        chooseCategory(c.category);
+        director().queueTouch(eng::TouchPhase::Began, 1, {384, 600});
+        ticks(1);
+        director().queueTouch(eng::TouchPhase::Moved, 1, {584, 862});
+        ticks(1);
+        ASSERT_LT(d.eyeballs()->position().distance({353, 920}), 1e-3f);
+        director().queueTouch(eng::TouchPhase::Began, 2, onScreen(d.thumbnail(c.category, 2)));
+        ticks(1);
+        const eng::Vec2 expected = c.eyesBack ? eng::Vec2{351, 914} : eng::Vec2{353, 920};
+        EXPECT_LT(d.eyeballs()->position().distance(expected), 1e-3f);
+        director().queueTouch(eng::TouchPhase::Ended, 2, onScreen(d.thumbnail(c.category, 2)));
+        director().queueTouch(eng::TouchPhase::Ended, 1, {584, 862});
+        ticks(1);
+    }
+}
+
+TEST_F(DressupWardrobeTest, ATappedItemFliesOutOfItsThumbnailGrowingFromNothing) {
+    Dressup& d = openReady();
+    tapOn(d.thumbnail(Dressup::Dress, 3));
+    const eng::Sprite* flying = d.flyingItem();
+    ASSERT_TRUE(flying);
+    EXPECT_EQ(flying->fileName(), "Dressup_1_3.png");
+    // Growing from 0 to its size over half a second: a quarter of a second in, half grown.
+    ticks(14);
+    EXPECT_NEAR(flying->scaleX(), 0.5f, 0.04f);
+    seconds(0.3);
+    EXPECT_FALSE(flying->isVisible()) << "hidden once it lands";
+    EXPECT_FLOAT_EQ(flying->scaleX(), 1.0f);
 }
 
 TEST_F(DressupWardrobeTest, TouchesWaitForTheFirstFrame) {

@@ -42,6 +42,12 @@ TEST_F(LevelScreenTest, BuildingEmptiesTheTextureCacheFirst) {
     EXPECT_EQ(host.argsOf("sendScreen"),
               (std::vector<std::vector<std::string>>{{"velvetmirror_Level_Screen"}}));
     EXPECT_EQ(host.count("mainScreenFalse"), 1u);
+    EXPECT_EQ(host.count("mainScreenTrue"), 0u);
+    // The stars wait for an icon's press.
+    ASSERT_TRUE(screen<Level_Screen>()->stars());
+    EXPECT_FALSE(screen<Level_Screen>()->stars()->isActive());
+    ticks(30);
+    EXPECT_EQ(screen<Level_Screen>()->stars()->particleCount(), 0u);
 }
 
 struct IconCase {
@@ -165,6 +171,24 @@ TEST_F(LevelScreenTest, TheSpaIconBouncesBurstsAndOpensTheSpaASecondLater) {
     EXPECT_EQ(screenClass(), "SpaView");
 }
 
+TEST_F(LevelScreenTest, TapsBesideTheIconsAndButtonsDoNothing) {
+    Level_Screen& l = build();
+    until(5.5);
+    audio().clearEvents();
+    host.calls.clear();
+    // Bare ground, the first icon's caption place at the bottom left among them.
+    for (eng::Vec2 p : {eng::Vec2{130, 5}, eng::Vec2{130, 20}, eng::Vec2{384, 40},
+                        eng::Vec2{700, 100}, eng::Vec2{390, 480}, eng::Vec2{740, 1010}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        tap(p);
+        EXPECT_TRUE(l.isTouchEnabled());
+    }
+    ticks(90);
+    EXPECT_TRUE(audio().started().empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(host.count("hideMore"), 0u);
+}
+
 TEST_F(LevelScreenTest, EachIconOpensItsActivity) {
     const std::pair<int, const char*> cases[] = {
         {0, "HairSalon"}, {1, "SpaView"}, {2, "makeup"}, {3, "Dressup"}};
@@ -180,9 +204,11 @@ TEST_F(LevelScreenTest, EachIconOpensItsActivity) {
 }
 
 TEST_F(LevelScreenTest, TheBackButtonLeavesAtOnceWithoutWaitingForTheSquash) {
-    build();
+    Level_Screen& l = build();
     until(5.5);
     tap(kBack);
+    EXPECT_FALSE(l.isBackKeyEnabled());
+    EXPECT_FALSE(l.isTouchEnabled());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].screen, Screen::Title);
     EXPECT_NEAR(asked[0].at - builtAt, 5.5, 0.04);
@@ -199,9 +225,10 @@ TEST_F(LevelScreenTest, TheBackButtonLeavesAtOnceWithoutWaitingForTheSquash) {
 }
 
 TEST_F(LevelScreenTest, TheBackKeyFadesToTheTitleInAFifthOfASecond) {
-    build();
+    Level_Screen& l = build();
     until(4.1);
     back();
+    EXPECT_FALSE(l.isBackKeyEnabled()) << "one press leaves once";
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].screen, Screen::Title);
     EXPECT_NEAR(finishTransition(), 0.2, 0.04);
@@ -254,7 +281,7 @@ TEST_F(LevelScreenTest, WhileThePopupIsOpenIconsDoNothingAndBackClosesIt) {
     // The popup covers the icons and takes taps itself; the chooser must not answer them.
     audio().clearEvents();
     for (eng::Vec2 p : kIcons)
-        l.onTouchBegan(eng::Touch{1, p, p, p});
+        EXPECT_TRUE(l.onTouchBegan(eng::Touch{1, p, p, p})) << "held, so nothing else answers";
     ticks(90);
     EXPECT_EQ(audio().started(), std::vector<std::string>{});
     EXPECT_TRUE(l.isTouchEnabled());

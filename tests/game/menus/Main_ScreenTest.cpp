@@ -36,6 +36,15 @@ void expectAt(const eng::Node* node, eng::Vec2 p, const std::string& what) {
     EXPECT_NEAR(node->positionY(), p.y, 0.01f) << what;
 }
 
+// What a node did over a stretch of ticks: its highest point and when, where it went across,
+// its scale's extremes, and the first moment from which it kept its last scale.
+struct Track {
+    float topY = -1e9f, topAt = 0;
+    float minX = 1e9f, maxX = -1e9f;
+    float minScaleX = 1e9f, maxScaleX = -1e9f, maxScaleY = -1e9f;
+    float settledAt = 0;
+};
+
 class MainScreenTest : public test::MenuFixture {
   protected:
     // A new title as the running scene (whatever ran before ends).
@@ -52,6 +61,29 @@ class MainScreenTest : public test::MenuFixture {
     void until(double at) { seconds(builtAt + at - director().time()); }
     double builtAt = 0;
     Main_Screen& title() { return *screen<Main_Screen>(); }
+
+    // Follows a node tick by tick until `to` seconds after building.
+    Track follow(const eng::Node& node, double to) {
+        Track t;
+        eng::Vec2 lastScale{node.scaleX(), node.scaleY()};
+        while (director().time() - builtAt < to - 1e-9) {
+            ticks(1);
+            const float now = static_cast<float>(director().time() - builtAt);
+            if (node.positionY() > t.topY) {
+                t.topY = node.positionY();
+                t.topAt = now;
+            }
+            t.minX = std::min(t.minX, node.positionX());
+            t.maxX = std::max(t.maxX, node.positionX());
+            t.minScaleX = std::min(t.minScaleX, node.scaleX());
+            t.maxScaleX = std::max(t.maxScaleX, node.scaleX());
+            t.maxScaleY = std::max(t.maxScaleY, node.scaleY());
+            const eng::Vec2 scale{node.scaleX(), node.scaleY()};
+            if (scale != lastScale) t.settledAt = now;
+            lastScale = scale;
+        }
+        return t;
+    }
 };
 
 // --- the fly-in ----------------------------------------------------------------------------
@@ -255,12 +287,15 @@ TEST_F(MainScreenTest, ElevenLanguagesHaveATitlePictureTheOthersTheRedText) {
 
 TEST_F(MainScreenTest, TheTextTitleShrinksToTwelveHundredPointsThenWrapsAtSixHundred) {
     const std::string longText = "Specchio di Velluto, lo specchio magico della bellezza";
-    writeTexts({{"Velvet Mirror", {{25, "Specchio"}, {0, longText}}}});
+    // Just under a whole size: 80 · 1200 / 2000.48 = 47.99.
+    const std::string nearText = "lo Specchio mio Specchio tuo bellezza della per";
+    writeTexts({{"Velvet Mirror", {{25, "Specchio"}, {0, longText}, {3, nearText}}}});
     struct Case {
         int id;
         bool shrinks;
+        float size;  // from hb-shape's widths at 80 in Comfortaa Bold: 80 · 1200 / width, down
     };
-    for (const Case c : {Case{25, false}, Case{0, true}}) {
+    for (const Case c : {Case{25, false, 80}, Case{0, true, 42}, Case{3, true, 47}}) {
         SCOPED_TRACE(c.id);
         LanguageID = c.id;
         auto layer = Main_Screen::create();
@@ -271,6 +306,7 @@ TEST_F(MainScreenTest, TheTextTitleShrinksToTwelveHundredPointsThenWrapsAtSixHun
             EXPECT_EQ(label->fontSize(), std::floor(label->fontSize()));
             EXPECT_LE(label->singleLineWidth(), 1200.5f);
             EXPECT_GT(label->lineCount(), 1);
+            EXPECT_EQ(label->fontSize(), c.size);
         } else {
             EXPECT_EQ(label->fontSize(), 80);
         }
@@ -333,6 +369,58 @@ TEST_F(MainScreenTest, TheTitlePictureIsReadyAfterTwoAndAHalfSecondsAndWobblesWh
     EXPECT_FLOAT_EQ(m.titlePicture()->scaleY(), 1.0f);
 }
 
+TEST_F(MainScreenTest, ATapOnTheTitleWobblesItFiveTenthsOfASecondBetweenNineAndElevenTenths) {
+    Main_Screen& m = build();
+    until(4.1);
+    tap(kTitle);
+    const Track t = follow(*m.titlePicture(), 5.0);
+    EXPECT_FLOAT_EQ(t.maxScaleX, 1.1f);
+    EXPECT_FLOAT_EQ(t.minScaleX, 0.9f);
+    EXPECT_FLOAT_EQ(t.maxScaleY, 1.1f);
+    EXPECT_NEAR(t.settledAt, 4.6, 0.02) << "five steps of a tenth of a second";
+    EXPECT_FLOAT_EQ(m.titlePicture()->scaleX(), 1.0f);
+}
+
+// Every five seconds each button hops up and back down (up in 0.3 s, down in 0.1 s after its
+// own delay) and, four seconds later, the title wobbles.
+struct Hop {
+    const char* name;
+    std::function<eng::Node*(Main_Screen&)> node;
+    eng::Vec2 rest;
+    float height;
+    double top;  // seconds after building: 5 + delay + 0.3
+};
+
+TEST_F(MainScreenTest, TheIdleEffectHopsEachButtonOnItsOwnTimeAndWobblesTheTitle) {
+    const Hop hops[] = {
+        {"sound", [](Main_Screen& m) { return m.soundButton(); }, kEffects, 30, 5.6},
+        {"language", [](Main_Screen& m) { return m.languageButton(); }, kLanguage, 30, 5.8},
+        {"music", [](Main_Screen& m) { return m.musicButton(); }, kMusic, 50, 6.0},
+        {"play", [](Main_Screen& m) { return m.playButton(); }, kPlay, 40, 7.4},
+    };
+    for (const Hop& h : hops) {
+        SCOPED_TRACE(h.name);
+        Main_Screen& m = build();
+        until(4.9);
+        const eng::Node& node = *h.node(m);
+        expectAt(&node, h.rest, "before the hop");
+        const Track t = follow(node, 7.6);
+        EXPECT_NEAR(t.topY, h.rest.y + h.height, 1e-3);
+        EXPECT_NEAR(t.topAt, h.top, 0.02);
+        EXPECT_FLOAT_EQ(t.minX, h.rest.x);
+        EXPECT_FLOAT_EQ(t.maxX, h.rest.x);
+        expectAt(&node, h.rest, "after the hop");
+    }
+    Main_Screen& m = build();
+    until(8.9);
+    EXPECT_FLOAT_EQ(m.titlePicture()->scaleX(), 1.0f);
+    const Track t = follow(*m.titlePicture(), 10.0);
+    EXPECT_FLOAT_EQ(t.maxScaleX, 1.1f);
+    EXPECT_FLOAT_EQ(t.minScaleX, 0.9f);
+    EXPECT_NEAR(t.settledAt, 9.5, 0.02);
+    EXPECT_FLOAT_EQ(m.titlePicture()->scaleX(), 1.0f);
+}
+
 // --- the switches --------------------------------------------------------------------------
 
 TEST_F(MainScreenTest, WithTheMusicOffTheTitleIsSilentUntilTheButtonIsTapped) {
@@ -352,7 +440,15 @@ TEST_F(MainScreenTest, WithTheMusicOffTheTitleIsSilentUntilTheButtonIsTapped) {
 }
 
 TEST_F(MainScreenTest, WithTheMusicOnTheTrackRestartsAtOneFifthOfASecond) {
+    audio().setBackgroundMusicVolume(0.0f);  // as the app's time away leaves it
     build();
+    // Up at once: the first play starts with the screen.
+    EXPECT_FLOAT_EQ(audio().backgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(audio().startCount("Main Screen.mp3"), 1u);
+    until(0.18);
+    EXPECT_EQ(audio().startCount("Main Screen.mp3"), 1u);
+    until(0.22);
+    EXPECT_EQ(audio().startCount("Main Screen.mp3"), 2u);
     until(0.3);
     EXPECT_TRUE(audio().isBackgroundMusicPlaying());
     EXPECT_EQ(audio().currentMusic(), "Main Screen.mp3");
@@ -407,7 +503,9 @@ TEST_F(MainScreenTest, WhileThePopupIsOpenTapsDoNothingAndBackClosesIt) {
     Main_Screen& m = build();
     until(4.1);
     host.calls.clear();
+    audio().clearEvents();
     tap(kLanguage);
+    EXPECT_EQ(audio().startCount("Other button.mp3"), 1u);
     EXPECT_EQ(host.count("hideMore"), 1u);
     EXPECT_FALSE(m.isTouchEnabled());
     EXPECT_EQ(lang, nullptr);
@@ -486,14 +584,21 @@ TEST_F(MainScreenTest, TheGirlsChangeExpressionTogetherEveryThreeSeconds) {
 
 TEST_F(MainScreenTest, AGirlWhoseFilesAreMissingIsLeftOut) {
     std::filesystem::remove(assets / "Doll_2.json");
+    engine.random().queue(0);  // "Idle": every girl starts on "Idle_EB", so the change shows
+    engine.random().queue(1);  // then "Idle_EB"
     eng::test::LogCapture log;
     Main_Screen& m = build();
     EXPECT_TRUE(m.character(0));
     EXPECT_FALSE(m.character(1));
     EXPECT_TRUE(m.character(2));
     EXPECT_TRUE(log.contains("Doll_2.json"));
-    seconds(3.5);  // the expressions go on with the two that came
-    EXPECT_EQ(expression(m.character(2)), expression(m.character(0)));
+    // The expressions go on with the two that came, the one after the gap too.
+    ticks(1);
+    EXPECT_EQ(expression(m.character(0)), "Idle");
+    EXPECT_EQ(expression(m.character(2)), "Idle");
+    seconds(3.05);
+    EXPECT_EQ(expression(m.character(0)), "Idle_EB");
+    EXPECT_EQ(expression(m.character(2)), "Idle_EB");
 }
 
 TEST_F(MainScreenTest, BuildingClearsTheCarriedLook) {

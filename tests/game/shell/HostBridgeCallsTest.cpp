@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "engine/actions/Action.h"
 #include "shell/AppDelegate.h"
 #include "shell/HostCalls.h"
@@ -100,6 +103,7 @@ TEST_F(ViewSqueezeTest, EightyNineSqueezesToPointNineOneFromTheTop) {
     EXPECT_NEAR(scene->scaleY(), 0.91, 1e-6);
     EXPECT_EQ(scene->scaleX(), 1.0f);
     EXPECT_EQ(settings().getFloat(keys::kScaleRatio), scene->scaleY());
+    EXPECT_FALSE(settings().dirty()) << "the ratio is on disk at once";
     EXPECT_TRUE(log.contains("89 View Scale"));
     EXPECT_TRUE(log.contains("Scale : 0.910000"));
     // The top edge stays where it was: the scene's top-left corner is still at y 1024.
@@ -132,6 +136,15 @@ TEST_P(ViewSqueezeBad, NotAWholePercentageIsLoggedAndIgnored) {
 INSTANTIATE_TEST_SUITE_P(Squeeze, ViewSqueezeBad,
                          ::testing::Values("", "abc", "-5", "99999999999", "101", "8 9", "89%",
                                            " 89", "0x10", "1e2"));
+
+TEST_F(ViewSqueezeTest, OnlyTheGivenCharactersAreRead) {
+    // The host's text need not end where the percentage does: "89" out of "8912".
+    const std::string buffer = "8912";
+    ScaleMyView(std::string_view(buffer).substr(0, 2));
+    EXPECT_EQ(ScalePixels, 90.0f);
+    ScaleMyView(std::string_view(buffer).substr(0, 0));
+    EXPECT_EQ(ScalePixels, 90.0f) << "nothing given is no percentage";
+}
 
 TEST_F(ViewSqueezeTest, EdgesOfTheRange) {
     ScaleMyView("100");

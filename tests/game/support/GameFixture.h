@@ -79,7 +79,7 @@ class FakeHost {
 // A fresh engine and process state, a writable folder of its own and a fake host.
 class GameFixture : public ::testing::Test {
   protected:
-    GameFixture() : host(engine.hostBridge()) {
+    GameFixture() : host(engine.hostBridge()), engineLoader(engine.textures().loader()) {
         resetGameState();
         dataDir = std::filesystem::path(::testing::TempDir()) /
                   ("vm_game_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()));
@@ -108,6 +108,8 @@ class GameFixture : public ::testing::Test {
 
     eng::Engine engine;
     FakeHost host;
+    // The engine's own picture loader, kept before a fixture puts one of its own in its place.
+    eng::TextureCache::Loader engineLoader;
     std::filesystem::path dataDir;
 
   private:

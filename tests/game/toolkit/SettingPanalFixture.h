@@ -9,13 +9,11 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "shell/GameState.h"
 #include "tests/game/hairsalon/HairSalonPictures.h"
 #include "tests/game/menus/MenuFixture.h"
+#include "tests/game/spa/SpaPictureSizes.h"
 #include "toolkit/SettingPanal.h"
-#include "toolkit/SettingPanalHost.h"
 
 namespace vm::test {
 
@@ -25,58 +23,17 @@ struct Paint {
     Colour top, bottom;
 };
 
-// An activity of any level carrying the panel, with hooks that count their calls and hide a
-// marker sprite for the share picture; it stands in for the dress-up until that screen
-// carries the panel itself.
-class StandInActivity : public eng::Layer, public SettingPanalHost {
-  public:
-    static eng::Ptr<eng::Scene> scene(int level) {
-        eng::Ptr<StandInActivity> layer(new StandInActivity());
-        whichLevel = level;
-        layer->init();
-        layer->panel = SettingPanal::attachTo(*layer, 100000);
-        auto marker = eng::Sprite::create("marker.png");
-        marker->setPosition(384, 400);
-        layer->addChild(marker);
-        layer->marker = marker.get();
-        // Framed as the spa, the makeup table and the dress-up frame themselves.
-        layer->setScaleY(0.7f);
-        layer->setPositionY(-70);
-        layer->setBackKeyEnabled(true);
-        auto s = eng::Scene::create();
-        s->addChild(layer);
-        return s;
-    }
-    std::string_view className() const override { return "StandInActivity"; }
-
-    void saveLook() override { ++saves; }
-    void prepareShareCapture() override {
-        ++prepared;
-        marker->setVisible(false);
-    }
-    void restoreAfterShareCapture() override {
-        ++restored;
-        marker->setVisible(true);
-    }
-
-    SettingPanal* panel = nullptr;
-    eng::Sprite* marker = nullptr;
-    int saves = 0, prepared = 0, restored = 0;
-
-  private:
-    StandInActivity() = default;
-};
-
-// The real hair salon, spa and makeup table and the stand-in dress-up (the panel's button
-// pictures come with MenuFixture). Pictures can be given solid colours where a test reads the share
-// picture.
+// The real hair salon, spa, makeup table and dress-up (the panel's button pictures come with
+// MenuFixture). Pictures can be given solid colours where a test reads the share picture.
 class SettingPanalFixture : public MenuFixture {
   protected:
     using Item = SettingPanal::Item;
 
     SettingPanalFixture() {
-        sizes["marker.png"] = {100, 100};
+        sizes["Done.png"] = {150, 150};
+        sizes["Dressup_Panel.png"] = {768, 140};
         addHairSalonPictures(sizes);
+        addSpaPictureSizes(sizes);
         engine.textures().setLoader([this](std::string_view name) -> eng::Ptr<eng::Texture> {
             auto it = sizes.find(std::string(name));
             if (it == sizes.end()) return nullptr;
@@ -91,12 +48,9 @@ class SettingPanalFixture : public MenuFixture {
             }
             return eng::Texture::create(std::move(image), it->first);
         });
-        useScreens([](Screen s) {
-            return s == Screen::Dressup ? StandInActivity::scene(4) : gameScreen(s);
-        });
     }
 
-    // The screen of an activity level, the stand-in for the dress-up.
+    // The screen of an activity level.
     static Screen screenOf(int level) {
         switch (level) {
             case 1:

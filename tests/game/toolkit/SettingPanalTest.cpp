@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dressup/Dressup.h"
 #include "engine/io/FileLookup.h"
 #include "engine/render/PngCodec.h"
 #include "hairsalon/HairSalon.h"
@@ -56,6 +59,27 @@ TEST_F(SettingPanalTest, PreviousAndNextLeadAlongTheActivitiesAfterTheirBounce) 
         EXPECT_EQ(audio().startCount(kButtonSound), 1u);
         ticks(1);
         EXPECT_NEAR(finishTransition(), leg.fade, 0.04);
+    }
+}
+
+TEST_F(SettingPanalTest, EachButtonSitsWhereTheAssetTableDrawsIt) {
+    struct Place {
+        Item item;
+        eng::Vec2 at;
+        float scale;  // drawn at, once shown
+    };
+    const Place places[] = {
+        {Item::Next, {710, 960}, 1.2f},   {Item::Previous, {170, 960}, 1.2f},
+        {Item::Setting, {60, 960}, 1.1f}, {Item::Menu, {60, 840}, 1.1f},
+        {Item::Music, {60, 725}, 1.1f},   {Item::SoundEffect, {60, 615}, 1.1f},
+        {Item::Share, {60, 505}, 1.1f},
+    };
+    build(2);
+    openColumn();
+    for (const Place& p : places) {
+        SCOPED_TRACE(static_cast<int>(p.item));
+        EXPECT_EQ(panel().menu(p.item)->position(), p.at);
+        EXPECT_NEAR(panel().item(p.item)->scaleX(), p.scale, 1e-4f);
     }
 }
 
@@ -263,7 +287,7 @@ TEST_F(SettingPanalTest, TheMenuButtonGoesToTheChooserAtOnceThroughALongerFade) 
 // --- share ---------------------------------------------------------------------------------
 
 constexpr test::Colour kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255},
-    kMagenta{255, 0, 255, 255};
+    kYellow{255, 255, 0, 255};
 
 bool isColour(const uint8_t* px, const test::Colour& c) {
     for (int k = 0; k < 3; ++k) {
@@ -275,12 +299,15 @@ bool isColour(const uint8_t* px, const test::Colour& c) {
 class SharePictureTest : public SettingPanalTest {
   protected:
     SharePictureTest() {
-        for (const char* bg : {"ph1_Background.png", "spa_ipadBg.png", "makeup_I Pad Size.png"})
+        for (const char* bg :
+             {"ph1_Background.png", "spa_ipadBg.png", "makeup_I Pad Size.png", "Dressup_ipad.png"})
             colours[bg] = {kRed, kBlue};
         for (const char* b : {"next.png", "pre.png", "setting1.png", "menu.png", "soundon.png",
                               "soundof.png", "micon.png", "micof.png", "share1.png"})
             colours[b] = {kGreen, kGreen};
-        colours["marker.png"] = {kMagenta, kMagenta};
+        // What the dress-up takes out of the share picture.
+        colours["Done.png"] = {kYellow, kYellow};
+        colours["Dressup_Panel.png"] = {kYellow, kYellow};
     }
     std::filesystem::path shareFile() const { return dataDir / SettingPanal::kShareFile; }
 
@@ -314,9 +341,10 @@ TEST_F(SharePictureTest, TheShareIsTheWholeActivityUprightWithoutThePanelThenThe
         EXPECT_EQ(picture->width, 768);
         EXPECT_EQ(picture->height, 1024);
         EXPECT_EQ(count(*picture, kGreen), 0);
-        EXPECT_EQ(count(*picture, kMagenta), 0);
+        EXPECT_EQ(count(*picture, kYellow), 0);
+        EXPECT_TRUE(isColour(picture->pixel(384, 100), kRed));
+        // The dress-up's girl stands over the lower middle.
         if (level != 4) {
-            EXPECT_TRUE(isColour(picture->pixel(384, 100), kRed));
             EXPECT_TRUE(isColour(picture->pixel(384, 900), kBlue));
         }
         EXPECT_TRUE(log.contains("Image Captured Successfully"));
@@ -329,10 +357,11 @@ TEST_F(SharePictureTest, TheShareIsTheWholeActivityUprightWithoutThePanelThenThe
         EXPECT_FLOAT_EQ(activity()->scaleY(), level == 1 ? 1.0f : 0.7f);
         EXPECT_FLOAT_EQ(activity()->positionY(), level == 1 ? 0.0f : -70.0f);
         if (level == 4) {
-            auto* standIn = screen<test::StandInActivity>();
-            EXPECT_EQ(standIn->prepared, 1);
-            EXPECT_EQ(standIn->restored, 1);
-            EXPECT_TRUE(standIn->marker->isVisible());
+            auto* dressup = screen<Dressup>();
+            ASSERT_TRUE(dressup);
+            EXPECT_TRUE(dressup->doneButton()->isVisible());
+            EXPECT_EQ(dressup->wardrobe()->position(), (eng::Vec2{0, 0}));
+            EXPECT_EQ(dressup->categoryPanel()->position(), (eng::Vec2{0, 0}));
         }
     }
 }
@@ -365,7 +394,8 @@ TEST_F(SharePictureTest, ASecondShareWithinThreeSecondsOnlyKeepsThePanelLocked) 
 
 TEST_F(SharePictureTest, TheDressUpKeepsItsBackKeyThroughAShare) {
     build(4);
-    seconds(2.05);
+    seconds(4.05);  // the dress-up's back key answers four seconds after it opens
+    ASSERT_TRUE(activity()->isBackKeyEnabled());
     openColumn();
     press(Item::Share);
     EXPECT_TRUE(activity()->isBackKeyEnabled());
@@ -413,6 +443,36 @@ TEST_F(SharePictureTest, AFailedSaveIsLoggedAndNothingIsShared) {
     }
 }
 
+// For the picture the squeezed activity is drawn at full scale and, on a small device, raised
+// by 88 from its -70: the spa's background (centred at 582, half red above, half blue below)
+// then changes colour 582 + 18 = 600 points up, between rows 423 and 424 (on a tablet 512
+// points up, between rows 511 and 512). The rows beside the edge blend a little of the other.
+TEST_F(SharePictureTest, ASmallDeviceShareRaisesTheActivityByEightyEight) {
+    struct Case {
+        bool small;
+        int edgeRow;  // the first row more blue than red: 1024 - (582 + y), y the raise - 70
+    };
+    for (const Case c : {Case{false, 512}, Case{true, 424}}) {
+        SCOPED_TRACE(c.small ? "small" : "tablet");
+        isIphone5 = c.small;
+        std::filesystem::remove(shareFile());
+        build(2);
+        seconds(2.05);
+        openColumn();
+        press(Item::Share);
+        std::optional<eng::Image> picture = eng::loadPngFile(shareFile().string());
+        ASSERT_TRUE(picture);
+        const auto redder = [&](int row) {
+            const uint8_t* px = picture->pixel(384, row);
+            return px[0] > px[2];
+        };
+        EXPECT_TRUE(isColour(picture->pixel(384, c.edgeRow - 2), kRed));
+        EXPECT_TRUE(redder(c.edgeRow - 1));
+        EXPECT_FALSE(redder(c.edgeRow));
+        EXPECT_TRUE(isColour(picture->pixel(384, c.edgeRow + 1), kBlue));
+    }
+}
+
 TEST_F(SharePictureTest, ASmallDeviceShareLeavesTheActivityAsItWas) {
     isIphone5 = true;
     build(1);
@@ -454,6 +514,40 @@ TEST_F(SettingPanalTest, TheFinishedLayoutOffersPreviousMenuAndShareInATopRow) {
         EXPECT_FALSE(usable(parked));
     press(Item::Share);
     EXPECT_EQ(host.count("SaveImageAndroidJNI"), 1u);
+}
+
+// Each of the three pops in: after a tenth of a second it turns half round while it flattens
+// to a twentieth of its height, then turns another half round while it springs back to its
+// size and hops three times, landing upright where it started.
+TEST_F(SettingPanalTest, TheFinishedLayoutsButtonsPopInWithHalfTurnsAndLandWhereTheyWere) {
+    build(4);
+    seconds(2.05);
+    const Item popped[] = {Item::Previous, Item::Menu, Item::Share};
+    std::map<Item, eng::Vec2> before;
+    for (Item i : popped)
+        before[i] = panel().item(i)->position();
+    panel().isviewdone();
+    std::map<Item, float> turnWhenFlat, highest;
+    for (int t = 0; t < 45; ++t) {
+        ticks(1);
+        for (Item i : popped) {
+            const eng::MenuItemImage* item = panel().item(i);
+            if (!turnWhenFlat.count(i) && std::fabs(item->scaleY() - 0.05f) < 1e-4f)
+                turnWhenFlat[i] = item->rotation();
+            highest[i] = std::max(highest[i], item->positionY() - before[i].y);
+        }
+    }
+    for (Item i : popped) {
+        SCOPED_TRACE(static_cast<int>(i));
+        ASSERT_TRUE(turnWhenFlat.count(i)) << "never flattened";
+        EXPECT_NEAR(turnWhenFlat[i], 180.0f, 1e-3f);
+        // Three hops of 10 in a fifth of a second: the frames, a twelfth of it apart, catch
+        // the top of the middle hop (four hops would peak between frames, at 8.9 seen).
+        EXPECT_NEAR(highest[i], 10.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(panel().item(i)->rotation(), 0.0f);
+        EXPECT_EQ(panel().item(i)->position(), before[i]);
+        EXPECT_NEAR(panel().item(i)->scaleX(), 1.1f, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/scene/RenderVisitor.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/scene/Sprite.h"
 #include "tests/game/support/GameFixture.h"
 
@@ -383,6 +385,82 @@ TEST_F(VEScrollViewTest, DrawsOnlyInsideTheViewRectangle) {
         EXPECT_EQ(q.clip, (eng::Rect{194, 282, 400, 500}));
     }
     EXPECT_EQ(cells, 30);
+}
+
+// The chooser's and the popup's order: cells first, the direction later, then touches on.
+TEST_F(VEScrollViewTest, ADirectionGivenLateIsLaidOutWhenTouchesTurnOnAndDriftsAfterAnIdleFrame) {
+    view = VEScrollView::create();
+    view->setViewSize({400, 500});
+    view->setPosition(kCentre);
+    for (int i = 0; i < 30; ++i)
+        view->addCell(eng::Sprite::create("cell.png"));
+    scene->addChild(view);
+    ticks(2);  // frames without a direction stop the view's updates
+    EXPECT_FALSE(view->isScheduled(eng::Scheduler::kUpdateKey));
+    view->setDirection(kV);
+    EXPECT_TRUE(view->isScheduled(eng::Scheduler::kUpdateKey));
+    EXPECT_FLOAT_EQ(view->getAllCells()[1]->positionY(), 0) << "no layout without a direction";
+    view->setTouchEnabled(true);
+    // From the top of a 500 high view, 100 high cells: centres at 200, 100, 0, ...
+    EXPECT_FLOAT_EQ(view->getAllCells()[0]->positionY(), 200);
+    EXPECT_FLOAT_EQ(view->getAllCells()[1]->positionY(), 100);
+    EXPECT_FLOAT_EQ(view->getAllCells()[29]->positionY(), -2700);
+    EXPECT_EQ(view->getScrollContentSize(), (eng::Size{400, 3000}));
+
+    view->setContentOffset({0, 500});
+    down(kCentre);
+    moveBy({0, 20});
+    moveBy({0, 12});
+    up();
+    ticks(60);
+    // 32 with the finger, then 11 + 10 + ... + 1 = 66 of drift: the updates are back.
+    EXPECT_EQ(view->getContentOffset().y, 500 + 32 + 66);
+}
+
+// Cells added before the view has a direction wait; the calls that lay a view out again
+// place them for the direction given since.
+TEST_F(VEScrollViewTest, TouchesTurnedOnOrAnOffsetSetLayOutCellsAddedBeforeTheDirection) {
+    struct Trigger {
+        const char* name;
+        std::function<void(VEScrollView&)> call;
+    };
+    const Trigger triggers[] = {
+        {"touches on", [](VEScrollView& v) { v.setTouchEnabled(true); }},
+        {"an offset",
+         [](VEScrollView& v) {
+             v.setContentOffset({0, 0});
+         }},
+    };
+    for (const Trigger& t : triggers) {
+        SCOPED_TRACE(t.name);
+        auto v = VEScrollView::create();
+        v->setViewSize({400, 500});
+        for (int i = 0; i < 3; ++i)
+            v->addCell(eng::Sprite::create("cell.png"));
+        v->setDirection(kV);
+        EXPECT_FLOAT_EQ(v->getAllCells()[0]->positionY(), 0);
+        t.call(*v);
+        // From the top of a 500 high view: 200, 100, 0.
+        EXPECT_FLOAT_EQ(v->getAllCells()[0]->positionY(), 200);
+        EXPECT_FLOAT_EQ(v->getAllCells()[2]->positionY(), 0);
+        EXPECT_EQ(v->getScrollContentSize(), (eng::Size{400, 300}));
+    }
+}
+
+TEST_F(VEScrollViewTest, ADriftStartingRightAtTheEndGoesOnPastIt) {
+    VEScrollView& v = build(kV, 30);  // 3000 of content in 500: the end is at 2500
+    v.setContentOffset({0, 2480});
+    down(kCentre);
+    moveBy({0, 20});
+    ASSERT_EQ(v.getContentOffset().y, 2500);
+    up();
+    // Not beyond the end yet, so the drift is not stopped: 19 on in the release's frame...
+    EXPECT_EQ(v.getContentOffset().y, 2519);
+    // ...then beyond it, eased back with 0.8 of the way left each frame.
+    ticks(1);
+    EXPECT_NEAR(v.getContentOffset().y, 2500 + 19 * 0.8f, 1e-3f);
+    ticks(60);
+    EXPECT_EQ(v.getContentOffset().y, 2500);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libharfbuzz-dev
     libcairo2-dev libpango1.0-dev
     libsdl2-dev libsdl2-mixer-dev
-    xvfb xdotool imagemagick
+    xvfb xdotool imagemagick openbox
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-noto-core fonts-wqy-microhei
 )
 

@@ -39,20 +39,28 @@ std::optional<WindowSize> windowSize(std::string_view s) {
     return size;
 }
 
-// A language code: two or three letters, then optional parts such as "-BR" or "_Hant".
+// A language code or a locale: two or three letters, then optional parts such as "-BR" or
+// "_Hant", then optionally a character set (".UTF-8") and a variant ("@euro"), as the
+// locale variables write them.
 bool languageCode(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && isLetter(s[i]))
         ++i;
     if (i < 2 || i > 3) return false;
-    while (i < s.size()) {
-        if (s[i] != '-' && s[i] != '_') return false;
+    while (i < s.size() && (s[i] == '-' || s[i] == '_')) {
         const size_t start = ++i;
         while (i < s.size() && (isLetter(s[i]) || isDigit(s[i])))
             ++i;
         if (i - start < 1 || i - start > 8) return false;
     }
-    return true;
+    for (const char mark : {'.', '@'}) {
+        if (i >= s.size() || s[i] != mark) continue;
+        const size_t start = ++i;
+        while (i < s.size() && (isLetter(s[i]) || isDigit(s[i]) || s[i] == '-' || s[i] == '_'))
+            ++i;
+        if (i - start < 1 || i - start > 16) return false;
+    }
+    return i == s.size();
 }
 
 struct OptionRule {
@@ -87,6 +95,7 @@ const std::vector<OptionRule>& optionRules() {
         flag("--verbose", &Options::verbose),
         flag("--demo", &Options::demo),
         flag("--summary", &Options::summary),
+        flag("--keep-data", &Options::keepData),
         {"--monkey", true,
          [](Options& o, std::string_view v) {
              uint64_t n = 0;
@@ -124,7 +133,9 @@ const std::vector<OptionRule>& optionRules() {
         {"--log", true, [](Options& o, std::string_view v) { return needsFile(v, o.logFile); }},
         {"--lang", true,
          [](Options& o, std::string_view v) {
-             if (!languageCode(v)) return std::string("wants a language code such as en or pt-BR");
+             if (!languageCode(v))
+                 return std::string(
+                     "wants a language code or locale such as en, pt-BR or pt_BR.UTF-8");
              o.language = std::string(v);
              return std::string();
          }},
@@ -249,11 +260,18 @@ std::string usageText() {
            "                          replays the run (with the same --seed and --summary)\n"
            "  --summary               after a headless script, print the events, ticks, scene\n"
            "                          changes, sounds started and ticks on each screen\n"
-           "  --data-dir DIR          the writable folder for saves and settings\n"
-           "                          (default: the XDG data folder)\n"
+           "  --data-dir DIR          the writable folder for saves and settings (default:\n"
+           "                          the XDG data folder for the window; a fresh temporary\n"
+           "                          folder for a headless run, removed at its end)\n"
+           "  --keep-data             headless: keep the temporary data folder and print\n"
+           "                          where it is\n"
            "  --assets DIR            search DIR for assets before the built-in folders\n"
            "                          (repeatable; the first given is searched first)\n"
-           "  --lang CODE             the language to start in, such as en or pt-BR\n"
+           "  --lang CODE             the device's language, as a code or locale such as fr,\n"
+           "                          pt-BR or pt_BR.UTF-8 (default: from LC_ALL,\n"
+           "                          LC_MESSAGES or LANG); the game takes only some device\n"
+           "                          languages and starts in English otherwise, and a\n"
+           "                          language chosen in the game overrides it\n"
            "  --seed N                seed the random source (same seed, same run)\n"
            "  --window WxH            window size in pixels, such as 768x1024\n"
            "                          (default: 9:16, 90% of the screen height)\n"

@@ -23,9 +23,12 @@ struct Options {
     bool headless = false;  // also set by --script
     std::string scriptFile;
     std::string shotsFolder;
-    std::string dataFolder;                 // the writable folder; the XDG default when empty
+    // The writable folder. When empty: the XDG data folder for the window, a fresh temporary
+    // folder for a headless run (removed at exit unless keepData).
+    std::string dataFolder;
+    bool keepData = false;
     std::vector<std::string> assetFolders;  // searched before the built-in ones, in order
-    std::string language;
+    std::string language;  // the device's language as given (a code or a locale form)
     std::optional<uint64_t> seed;
     bool verbose = false;
     bool demo = false;                 // the engine demo instead of the game

@@ -6,6 +6,7 @@
 #include "host/app/HostEvents.h"
 #include "host/app/LogOutput.h"
 #include "host/app/Options.h"
+#include "host/app/ScratchFolder.h"
 #include "host/app/Session.h"
 #include "host/demo/DemoApplication.h"
 #include "host/game/GameApplication.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
                      parsed.error.c_str());
         return 2;
     }
-    const host::Options& options = parsed.options;
+    host::Options options = parsed.options;
     if (options.help) {
         std::fputs(host::usageText().c_str(), stdout);
         return 0;
@@ -29,11 +30,30 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A headless run (a script, the monkey) plays from a first launch and never touches the
+    // player's saves: without --data-dir it gets a fresh folder of its own.
+    std::unique_ptr<host::ScratchFolder> scratch;
+    if (options.headless && options.dataFolder.empty()) {
+        std::string error;
+        scratch = host::ScratchFolder::make(&error);
+        if (!scratch) {
+            std::fprintf(stderr, "velvetmirror: %s\n", error.c_str());
+            return 1;
+        }
+        options.dataFolder = scratch->path();
+        if (options.keepData) {
+            scratch->keep();
+            std::fprintf(stderr, "velvetmirror: this run's data folder is kept at %s\n",
+                         scratch->path().c_str());
+        }
+    }
+
     // Declared in this order so that the engine, and every scene in it, goes before the
     // game and the callbacks the scenes may still point at.
     host::HostEvents events;
     auto app = options.demo ? host::makeDemoApplication()
-                            : host::makeGameApplication(!options.headless, host::showDesktopNotice);
+                            : host::makeGameApplication(!options.headless, host::showDesktopNotice,
+                                                        host::quitDesktop);
     eng::Engine engine;
     host::configureEngine(engine, options);
 

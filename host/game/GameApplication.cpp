@@ -11,8 +11,9 @@ namespace {
 
 class GameApplication : public Application {
   public:
-    GameApplication(bool windowed, std::function<void(const std::string&)> showNotice)
-        : windowed_(windowed), showNotice_(std::move(showNotice)) {}
+    GameApplication(bool windowed, std::function<void(const std::string&)> showNotice,
+                    std::function<void()> quit)
+        : windowed_(windowed), showNotice_(std::move(showNotice)), quit_(std::move(quit)) {}
 
     void registerHostEvents(HostEvents& events) override {
         events_ = &events;
@@ -27,7 +28,7 @@ class GameApplication : public Application {
             if (events) events->post(*director, name, arg);
         };
         registerDesktopHostMethods(
-            engine, DesktopHostSettings{info.language, windowed_, showNotice_, post});
+            engine, DesktopHostSettings{info.language, windowed_, showNotice_, post, quit_});
         vm::app::launchGame();
     }
 
@@ -39,13 +40,15 @@ class GameApplication : public Application {
     bool windowed_;
     HostEvents* events_ = nullptr;
     std::function<void(const std::string&)> showNotice_;
+    std::function<void()> quit_;
 };
 
 }  // namespace
 
-std::unique_ptr<Application> makeGameApplication(
-    bool windowed, std::function<void(const std::string&)> showNotice) {
-    return std::make_unique<GameApplication>(windowed, std::move(showNotice));
+std::unique_ptr<Application> makeGameApplication(bool windowed,
+                                                 std::function<void(const std::string&)> showNotice,
+                                                 std::function<void()> quit) {
+    return std::make_unique<GameApplication>(windowed, std::move(showNotice), std::move(quit));
 }
 
 }  // namespace host

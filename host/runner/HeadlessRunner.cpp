@@ -169,7 +169,8 @@ std::optional<std::string> HeadlessRunner::expect(const Command& c) {
             return "the screen layer is " + inQuotes(layer->className());
         }
         case Kind::ExpectSound:
-            return expectSound(c.name);
+        case Kind::ExpectSilent:
+            return expectSound(c.name, c.kind == Kind::ExpectSound);
         case Kind::ExpectFile: {
             const std::string& folder = engine_.files().writableFolder();
             std::error_code ec;
@@ -192,7 +193,7 @@ std::optional<std::string> HeadlessRunner::expect(const Command& c) {
     }
 }
 
-std::optional<std::string> HeadlessRunner::expectSound(const std::string& file) {
+std::optional<std::string> HeadlessRunner::expectSound(const std::string& file, bool wanted) {
     const auto* recorder = dynamic_cast<const eng::RecordingAudioPlayer*>(&engine_.audio());
     if (!recorder) return std::string("sounds are not recorded (a real audio player is in use)");
     const auto& events = recorder->events();
@@ -205,9 +206,10 @@ std::optional<std::string> HeadlessRunner::expectSound(const std::string& file) 
             started.push_back(e.file);
     }
     soundMark_ = events.size();
-    for (const auto& s : started) {
-        if (assetNameMatches(s, file)) return std::nullopt;
-    }
+    const bool found = std::any_of(started.begin(), started.end(),
+                                   [&](const std::string& s) { return assetNameMatches(s, file); });
+    if (found == wanted) return std::nullopt;
+    if (found) return inQuotes(file) + " was started";
     return inQuotes(file) + " was not started; started: " + listed(started);
 }
 

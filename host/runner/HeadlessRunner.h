@@ -54,7 +54,8 @@ class HeadlessRunner {
     // A failure message, or nothing when the command passed.
     std::optional<std::string> execute(const Command& c);
     std::optional<std::string> expect(const Command& c);
-    std::optional<std::string> expectSound(const std::string& file);
+    // `expect sound` (started must hold) and `expect silent` (started must not).
+    std::optional<std::string> expectSound(const std::string& file, bool started);
     std::optional<std::string> savePicture(const Command& c);
     // Queues one touch event and ticks once, which delivers it.
     void touch(eng::TouchPhase phase, int finger, eng::Vec2 at);
@@ -67,7 +68,7 @@ class HeadlessRunner {
     std::optional<uint64_t> drawnTick_;  // the tick the frame buffer shows
     bool forceDraw_ = false;
     bool away_ = false;
-    size_t soundMark_ = 0;  // audio events before this were seen by an earlier expect sound
+    size_t soundMark_ = 0;  // audio events before this were seen by an earlier sound expectation
 };
 
 }  // namespace host

@@ -106,6 +106,7 @@ void readExpect(Command& c, std::string_view rest) {
     static constexpr Form kForms[] = {
         {"scene", Kind::ExpectScene, "scene class name"},
         {"sound", Kind::ExpectSound, "sound file name"},
+        {"silent", Kind::ExpectSilent, "sound file name"},
         {"file", Kind::ExpectFile, "file name"},
         {"shown", Kind::ExpectShown, "picture file name"},
         {"hidden", Kind::ExpectHidden, "picture file name"},
@@ -117,9 +118,9 @@ void readExpect(Command& c, std::string_view rest) {
             return;
         }
     }
-    if (what.empty()) throw LineError{"expect what? (scene, sound, file, shown or hidden)"};
+    if (what.empty()) throw LineError{"expect what? (scene, sound, silent, file, shown or hidden)"};
     throw LineError{"unknown expectation \"" + std::string(what) +
-                    "\" (scene, sound, file, shown or hidden)"};
+                    "\" (scene, sound, silent, file, shown or hidden)"};
 }
 
 void readCommand(Command& c, std::string_view line) {

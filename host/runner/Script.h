@@ -26,6 +26,7 @@ struct Command {
         View,
         ExpectScene,
         ExpectSound,
+        ExpectSilent,
         ExpectFile,
         ExpectShown,
         ExpectHidden,

@@ -1,5 +1,7 @@
 #include "host/runner/ShownPictures.h"
 
+#include <algorithm>
+
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -8,17 +10,22 @@
 namespace host {
 namespace {
 
-bool meetsFrame(const eng::Node& node, eng::Size frame) {
+// A node shows only what it covers: its box in world points must share some area with the
+// frame. A box of no area (a node at scale 0, a folded menu item) or one that merely touches
+// the frame's edge shows nothing.
+bool coversSomeOfFrame(const eng::Node& node, eng::Size frame) {
     const eng::Size size = node.contentSize();
     const eng::Rect world = node.nodeToWorldTransform().applyRect({0, 0, size.width, size.height});
-    return world.intersectsRect({0, 0, frame.width, frame.height});
+    const float width = std::min(world.maxX(), frame.width) - std::max(world.minX(), 0.0f);
+    const float height = std::min(world.maxY(), frame.height) - std::max(world.minY(), 0.0f);
+    return width > 0 && height > 0;
 }
 
 template <typename Visit>
 void visitShown(const eng::Node& node, eng::Size frame, const Visit& visit) {
     if (!node.isVisible()) return;  // hides the whole subtree
     const std::string_view picture = pictureOf(node);
-    if (!picture.empty() && node.opacity() > 0 && meetsFrame(node, frame)) visit(picture);
+    if (!picture.empty() && node.opacity() > 0 && coversSomeOfFrame(node, frame)) visit(picture);
     for (const auto& child : node.children())
         visitShown(*child, frame, visit);
 }

@@ -23,7 +23,8 @@ bool assetNameMatches(std::string_view loaded, std::string_view wanted);
 
 // The pictures a person would see in the frame: those of the nodes under root that are
 // visible with all their ancestors, have an opacity above 0 and whose content rectangle in
-// world points meets the frame rectangle (0, 0)-(frame). In draw order; names as loaded.
+// world points shares some area with the frame rectangle (0, 0)-(frame): a node shrunk to
+// scale 0, or with a box of no area, shows nothing. In draw order; names as loaded.
 std::vector<std::string> shownPictures(const eng::Node& root, eng::Size frame);
 
 // True when some node under root shows `wanted` by the rules of shownPictures.

@@ -20,4 +20,8 @@ int runDesktop(eng::Engine& engine, Application& app, HostEvents& events, const 
 // Shows a notice in the open window without blocking; does nothing when no window is open.
 void showDesktopNotice(const std::string& text);
 
+// Closes the open window after the current tick, as the player closing it would; does
+// nothing when no window is open.
+void quitDesktop();
+
 }  // namespace host

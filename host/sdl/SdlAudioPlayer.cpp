@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
@@ -25,19 +29,52 @@ float clamped(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
 
+// Opening the sound device, the system's sound libraries write their own complaints to the
+// terminal (a dozen lines from ALSA when there is no card). What failed is told in the one
+// line below; their noise goes nowhere meanwhile.
+class QuietTerminal {
+  public:
+    QuietTerminal() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietTerminal() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietTerminal(const QuietTerminal&) = delete;
+    QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudioPlayer::SdlAudioPlayer(const eng::FileLookup& files) : files_(files) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        VM_LOGI(kTag, "no audio device (%s); sound stays silent", SDL_GetError());
-        return;
-    }
+    std::string failure;
     const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-    const int decoders = Mix_Init(wanted);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        VM_LOGI(kTag, "no audio device (%s); sound stays silent", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    int decoders = 0;
+    {
+        QuietTerminal quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            decoders = Mix_Init(wanted);
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+                failure = Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+    }
+    if (!failure.empty()) {
+        VM_LOGI(kTag, "no audio device (%s); sound stays silent", failure.c_str());
         return;
     }
     open_ = true;

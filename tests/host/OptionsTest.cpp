@@ -70,6 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(o.seed, 0u);
                             EXPECT_EQ(o.language, "zh_Hant");
                         }},
+        GoodCommandLine{{"--lang", "AR_ae"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "AR_ae"); }},
+        GoodCommandLine{{"--lang", "zz-ZZ"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "zz-ZZ"); }},
+        GoodCommandLine{{"--lang", "pt_BR.UTF-8"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "pt_BR.UTF-8"); }},
+        GoodCommandLine{{"--lang=sr_RS@latin"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "sr_RS@latin"); }},
+        GoodCommandLine{{"--lang", "de_DE.ISO-8859-15@euro"},
+                        [](const Options& o) { EXPECT_EQ(o.language, "de_DE.ISO-8859-15@euro"); }},
+        GoodCommandLine{{"--headless", "--keep-data"},
+                        [](const Options& o) {
+                            EXPECT_TRUE(o.keepData);
+                            EXPECT_TRUE(o.dataFolder.empty());
+                        }},
         GoodCommandLine{{"--window", "768x1024"},
                         [](const Options& o) {
                             EXPECT_EQ(o.window, (WindowSize{768, 1024}));
@@ -141,37 +156,40 @@ TEST_P(OptionsBadTest, SaysWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, OptionsBadTest,
-    ::testing::Values(BadCommandLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
-                      BadCommandLine{{"game.vms"}, "unexpected argument \"game.vms\""},
-                      BadCommandLine{{"--script"}, "--script needs a value"},
-                      BadCommandLine{{"--script="}, "--script wants a non-empty name"},
-                      BadCommandLine{{"--verbose=yes"}, "--verbose takes no value"},
-                      BadCommandLine{{"--check-assets="}, "--check-assets wants a non-empty name"},
-                      BadCommandLine{{"--check-assets", "a.tsv", "b.tsv"},
-                                     "unexpected argument \"b.tsv\""},
-                      BadCommandLine{{"--seed", "-1"}, "--seed wants a whole number"},
-                      BadCommandLine{{"--seed", "12abc"}, "(got \"12abc\")"},
-                      BadCommandLine{{"--seed", "18446744073709551616"}, "--seed"},
-                      BadCommandLine{{"--window", "768"}, "--window wants WIDTHxHEIGHT"},
-                      BadCommandLine{{"--window", "768x"}, "--window"},
-                      BadCommandLine{{"--window", "10x10"}, "each from 100"},
-                      BadCommandLine{{"--window", "x1024"}, "--window"},
-                      BadCommandLine{{"--window", "+768x1024"}, "--window"},
-                      BadCommandLine{{"--lang", "english"}, "--lang wants a language code"},
-                      BadCommandLine{{"--lang", "e"}, "--lang"},
-                      BadCommandLine{{"--lang", "en-"}, "--lang"},
-                      BadCommandLine{{"--host-event", ":89"}, "--host-event wants NAME"},
-                      BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
-                      BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
-                      BadCommandLine{{"--seconds", "-2"}, "--seconds"},
-                      BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"},
-                      BadCommandLine{{"--monkey", "0"}, "--monkey wants a number of events"},
-                      BadCommandLine{{"--monkey", "-5"}, "--monkey"},
-                      BadCommandLine{{"--monkey", "1e6"}, "(got \"1e6\")"},
-                      BadCommandLine{{"--monkey", "1000000000001"}, "--monkey"},
-                      BadCommandLine{{"--monkey", "5", "--script", "a.vms"}, "exclude each other"},
-                      BadCommandLine{{"--monkey-log", "run.vms"}, "--monkey-log needs --monkey"},
-                      BadCommandLine{{"--monkey", "5", "--monkey-log="}, "--monkey-log wants"}));
+    ::testing::Values(
+        BadCommandLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        BadCommandLine{{"game.vms"}, "unexpected argument \"game.vms\""},
+        BadCommandLine{{"--script"}, "--script needs a value"},
+        BadCommandLine{{"--script="}, "--script wants a non-empty name"},
+        BadCommandLine{{"--verbose=yes"}, "--verbose takes no value"},
+        BadCommandLine{{"--check-assets="}, "--check-assets wants a non-empty name"},
+        BadCommandLine{{"--check-assets", "a.tsv", "b.tsv"}, "unexpected argument \"b.tsv\""},
+        BadCommandLine{{"--seed", "-1"}, "--seed wants a whole number"},
+        BadCommandLine{{"--seed", "12abc"}, "(got \"12abc\")"},
+        BadCommandLine{{"--seed", "18446744073709551616"}, "--seed"},
+        BadCommandLine{{"--window", "768"}, "--window wants WIDTHxHEIGHT"},
+        BadCommandLine{{"--window", "768x"}, "--window"},
+        BadCommandLine{{"--window", "10x10"}, "each from 100"},
+        BadCommandLine{{"--window", "x1024"}, "--window"},
+        BadCommandLine{{"--window", "+768x1024"}, "--window"},
+        BadCommandLine{{"--lang", "english"}, "--lang wants a language code"},
+        BadCommandLine{{"--lang", "e"}, "--lang"}, BadCommandLine{{"--lang", "en-"}, "--lang"},
+        BadCommandLine{{"--lang", "pt_BR."}, "--lang"}, BadCommandLine{{"--lang", "en@"}, "--lang"},
+        BadCommandLine{{"--lang", "pt.UTF-8.x"}, "--lang"},
+        BadCommandLine{{"--lang", "en US"}, "--lang"},
+        BadCommandLine{{"--keep-data=yes"}, "--keep-data takes no value"},
+        BadCommandLine{{"--host-event", ":89"}, "--host-event wants NAME"},
+        BadCommandLine{{"--host-event", "Two words"}, "--host-event"},
+        BadCommandLine{{"--seconds", "nan"}, "--seconds wants"},
+        BadCommandLine{{"--seconds", "-2"}, "--seconds"},
+        BadCommandLine{{"--headless", "--seed"}, "--seed needs a value"},
+        BadCommandLine{{"--monkey", "0"}, "--monkey wants a number of events"},
+        BadCommandLine{{"--monkey", "-5"}, "--monkey"},
+        BadCommandLine{{"--monkey", "1e6"}, "(got \"1e6\")"},
+        BadCommandLine{{"--monkey", "1000000000001"}, "--monkey"},
+        BadCommandLine{{"--monkey", "5", "--script", "a.vms"}, "exclude each other"},
+        BadCommandLine{{"--monkey-log", "run.vms"}, "--monkey-log needs --monkey"},
+        BadCommandLine{{"--monkey", "5", "--monkey-log="}, "--monkey-log wants"}));
 
 TEST(OptionsTest, HelpListsEveryOption) {
     const std::string help = usageText();
@@ -179,8 +197,15 @@ TEST(OptionsTest, HelpListsEveryOption) {
          {"--headless", "--script FILE", "--shots DIR", "--data-dir DIR", "--assets DIR",
           "--lang CODE", "--seed N", "--verbose", "--window WxH", "--host-event NAME[:ARG]",
           "--check-assets [FILE]", "--log FILE", "--monkey N", "--monkey-log FILE", "--summary",
-          "--help"})
+          "--keep-data", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(OptionsTest, HelpSaysWhatTheLanguageStandsFor) {
+    const std::string help = usageText();
+    for (const char* words : {"the device's language", "pt_BR.UTF-8", "starts in English",
+                              "a\n                          language chosen in the game overrides"})
+        EXPECT_NE(help.find(words), std::string::npos) << words;
 }
 
 }  // namespace

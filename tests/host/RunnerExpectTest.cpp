@@ -39,6 +39,29 @@ TEST_F(RunnerFixture, ExpectSoundSeesStartsSinceTheLastExpectSound) {
     EXPECT_TRUE(play("expect sound a.mp3"));
 }
 
+TEST_F(RunnerFixture, ExpectSilentFailsOnlyOnAStartSinceTheLastSoundExpectation) {
+    auto& audio = engine.audio();
+    events.add("Effect", [&](const std::string& f) { audio.playEffect(f); });
+    events.add("Music", [&](const std::string& f) { audio.playBackgroundMusic(f, true); });
+    events.add("Volume", [&](const std::string&) { audio.setBackgroundMusicVolume(0); });
+    EXPECT_FALSE(play("expect silent theme.mp3"));  // nothing started yet
+    // Music and effects both count as started; the failure names the sound.
+    const auto failure = play("host Music theme.mp3\nexpect silent theme.mp3");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->line, 2);
+    EXPECT_NE(failure->message.find("\"theme.mp3\" was started"), std::string::npos)
+        << failure->message;
+    EXPECT_TRUE(play("host Effect GOOD JOB .mp3\nexpect silent GOOD JOB .mp3"));
+    // Seen by the failing expectation above, so silent now; another sound is not this one.
+    EXPECT_FALSE(play("expect silent GOOD JOB .mp3"));
+    EXPECT_FALSE(play("host Effect a.mp3\nexpect silent b.mp3"));
+    // A volume change starts nothing.
+    EXPECT_FALSE(play("host Volume\nexpect silent theme.mp3"));
+    // A silent check moves the mark for the next sound check too.
+    EXPECT_FALSE(play("host Effect c.mp3\nexpect silent d.mp3"));
+    EXPECT_TRUE(play("expect sound c.mp3"));
+}
+
 TEST_F(RunnerFixture, ExpectFileLooksInTheWritableFolder) {
     EXPECT_TRUE(play("expect file Image_Save.png"));
     temp.write("data/Image_Save.png", "x");
@@ -135,6 +158,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"straddling the edge",
                                 [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
                                     s.setPosition(770, 1030);
+                                    return asIs(f, s, p);
+                                },
+                                true},
+                      // Shrunk to nothing: a folded menu item is still visible and opaque.
+                      ShownCase{"scale 0",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    s.setScale(0);
+                                    return asIs(f, s, p);
+                                },
+                                false},
+                      ShownCase{"flattened to a line",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    s.setScaleY(0);
+                                    return asIs(f, s, p);
+                                },
+                                false},
+                      ShownCase{"parent at scale 0",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    p.setScale(0);
+                                    return asIs(f, s, p);
+                                },
+                                false},
+                      ShownCase{"squashed thin but not flat",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    s.setScale(1, 0.05f);
+                                    return asIs(f, s, p);
+                                },
+                                true},
+                      // 40 wide around x = -20: its right edge touches the frame's left edge.
+                      ShownCase{"touching the frame's edge from outside",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    s.setPosition(-20, 512);
+                                    return asIs(f, s, p);
+                                },
+                                false},
+                      ShownCase{"one point inside the frame",
+                                [](RunnerFixture& f, eng::Sprite& s, eng::Node& p) {
+                                    s.setPosition(-19, 512);
                                     return asIs(f, s, p);
                                 },
                                 true},

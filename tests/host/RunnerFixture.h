@@ -24,7 +24,7 @@ namespace host::test {
 class ProbeLayer : public eng::Layer {
   public:
     struct Heard {
-        char phase;  // 'b'egan, 'm'oved, 'e'nded
+        char phase;  // 'b'egan, 'm'oved, 'e'nded, 'c'ancelled
         int id;
         eng::Vec2 at;
         uint64_t tick;
@@ -45,6 +45,7 @@ class ProbeLayer : public eng::Layer {
     bool onTouchBegan(const eng::Touch& t) override { return record('b', t), true; }
     void onTouchMoved(const eng::Touch& t) override { record('m', t); }
     void onTouchEnded(const eng::Touch& t) override { record('e', t); }
+    void onTouchCancelled(const eng::Touch& t) override { record('c', t); }
     void onBackKey() override { backKeys.push_back(tickNow()); }
 
     std::vector<Heard> heard;

@@ -70,6 +70,9 @@ const GoodLine kGoodLines[] = {
     {.line = "expect scene TitleLayer", .kind = Kind::ExpectScene, .name = "TitleLayer"},
     // File names are the rest of the line as it stands, inner and trailing blanks too.
     {.line = "expect sound GOOD JOB .mp3", .kind = Kind::ExpectSound, .name = "GOOD JOB .mp3"},
+    {.line = "expect silent Main Screen.mp3",
+     .kind = Kind::ExpectSilent,
+     .name = "Main Screen.mp3"},
     {.line = "expect sound  two  spaces.mp3 ",
      .kind = Kind::ExpectSound,
      .name = "two  spaces.mp3 "},
@@ -132,6 +135,7 @@ const BadLine kBadLines[] = {
     {"expect", "expect what?"},
     {"expect colour red", "unknown expectation \"colour\""},
     {"expect sound", "missing sound file name"},
+    {"expect silent", "missing sound file name"},
     {"expect scene ", "missing scene class name"},
 };
 

@@ -139,6 +139,37 @@ rc=$?
 expect_rc 0 "the game starts on its splash screen"
 expect_in out "language id told to the host" "the launch tells the host the language"
 
+# Headless runs never touch the player's saves: without --data-dir the game plays from a
+# fresh temporary folder (its settings and shares in it) that is gone at exit, or kept with
+# --keep-data, which says where.
+mkdir -p "$work/home" "$work/tmp"
+printf 'wait 2\nexpect scene Main_Screen\n' >"$work/title.vms"
+HOME="$work/home" XDG_DATA_HOME= TMPDIR="$work/tmp" \
+    "$program" --headless --script "$work/title.vms" >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "a headless run without --data-dir"
+[ -z "$(ls -A "$work/home")" ] || fail "a headless run wrote into the home folder: $(find "$work/home")"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the temporary data folder was left: $(ls "$work/tmp")"
+HOME="$work/home" XDG_DATA_HOME= TMPDIR="$work/tmp" \
+    "$program" --headless --keep-data --script "$work/title.vms" >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "a headless run with --keep-data"
+kept=$(sed -n 's/^velvetmirror: this run.s data folder is kept at //p' "$work/err")
+[ -n "$kept" ] && [ -d "$kept" ] || fail "--keep-data did not say where the folder is: $(cat "$work/err")"
+case "$kept" in "$work/tmp/"*) ;; *) fail "the kept folder $kept is not under TMPDIR" ;; esac
+[ -z "$(ls -A "$work/home")" ] || fail "--keep-data wrote into the home folder"
+
+# --lang takes a locale form and warns about a code the device table does not know.
+printf 'wait 0.2\n' >"$work/short.vms"
+run --script "$work/short.vms" --lang zu
+expect_rc 0 "an unknown --lang still plays"
+"$program" --headless --script "$work/short.vms" --lang zu >"$work/out" 2>"$work/err"
+expect_in err "warning: --lang zu" "an unknown language code is warned about"
+"$program" --headless --script "$work/short.vms" --lang fr_FR.UTF-8 >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "a locale form of --lang"
+grep -q "warning" "$work/err" && fail "a French locale was warned about: $(cat "$work/err")"
+
 if [ "$failures" -eq 0 ]; then
     echo "program test: all passed"
 else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop window for real, under a virtual X server: it opens phone-shaped, shows the
 # demo, a mouse drag arrives as touch began / moved / ended at the right design points,
-# Escape arrives as the back key, a resized window still maps clicks onto the whole frame,
+# Escape arrives as the back key, a resized window of the same shape still maps clicks onto
+# the whole frame,
 # hiding the window sends the game to the background, SIGTERM closes it cleanly, and
 # --window opens the size asked for.
 #   window_smoke.sh PATH/TO/velvetmirror
@@ -79,13 +80,13 @@ sleep 0.2
 xdotool key Escape
 sleep 0.3
 
-# Resized, the frame still fills the window and touches follow: (100, 200) of a 400 x 800
-# window is design (192, 768).
-xdotool windowsize --sync "$wid" 400 800
+# Resized to another 9:16 size, the frame still fills the window and touches follow:
+# (108, 192) of a 432 x 768 window is design (192, 768).
+xdotool windowsize --sync "$wid" 432 768
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" -eq 400 ] && [ "$HEIGHT" -eq 800 ] || fail "resized to ${WIDTH}x${HEIGHT}, not 400x800"
-xdotool mousemove --sync $((X + 100)) $((Y + 200)) click 1
+[ "$WIDTH" -eq 432 ] && [ "$HEIGHT" -eq 768 ] || fail "resized to ${WIDTH}x${HEIGHT}, not 432x768"
+xdotool mousemove --sync $((X + 108)) $((Y + 192)) click 1
 sleep 0.3
 
 # Hidden and shown again: the game hears it go to the background and come back.

@@ -97,12 +97,14 @@ if [ -n "$(ls -A "$work/home")" ]; then
     status=1
 fi
 allowed=" settings.txt Image_Save.png imageMackUpEyebarw.png imageMackUpEyeShadow.png imageMackUpLipstic.png imageBlushSet1.png "
-for f in $(ls -A "$work/data"); do
+# A headless share also keeps its picture there, under a dated name of its own.
+while IFS= read -r f; do
+    case "$f" in "Velvet Mirror "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" "*.png) continue ;; esac
     case "$allowed" in
         *" $f "*) ;;
         *) echo "FAIL: unexpected file in the writable folder: $f" >&2; status=1 ;;
     esac
-done
+done < <(ls -A "$work/data")
 [ -f "$work/data/Image_Save.png" ] || { echo "FAIL: the share wrote no picture" >&2; status=1; }
 [ "$status" = 0 ] && echo "PASS: nothing written outside the writable folder ($(ls -A "$work/data" | tr '\n' ' '))"
 cat "$work/monkey.out"

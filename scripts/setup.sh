@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
+# Installs the Debian packages the build needs, when they are missing; with --web also
+# those of the browser build and its test.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,13 @@ packages=(
     xvfb xdotool imagemagick openbox
     fonts-dejavu-core fonts-liberation2 fonts-comfortaa fonts-noto-core fonts-wqy-microhei
 )
+
+# The browser build and its test (scripts/web.sh, the browser test in scripts/test.sh).
+if [ "${1:-}" = "--web" ]; then
+    packages+=(emscripten dpkg-dev chromium nodejs python3)
+    # A node from elsewhere may bring its own npm, which Debian's package would fight.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice: a normal build
-# and one under AddressSanitizer (with leak checking) and UndefinedBehaviorSanitizer.
+# and one under AddressSanitizer (with leak checking) and UndefinedBehaviorSanitizer; between
+# them the browser build and its test in chromium (tests/web/run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,6 +13,9 @@ echo "== build (warnings are errors)"
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the browser build and its test in chromium"
+tests/web/run.sh build-web
 
 echo "== build under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Debug keeps the asserts; -O1 (as the sanitizers' own guides advise) makes the long runs, the

@@ -1,8 +1,8 @@
 #include "engine/io/PlistReader.h"
 
-#include <charconv>
 #include <pugixml.hpp>
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/PathSafety.h"
@@ -107,7 +107,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     // second sign.
     if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
     uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    const auto [end, ec] = eng::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     constexpr uint64_t kMaxPositive = static_cast<uint64_t>(INT64_MAX);
     if (negative) {
@@ -123,7 +123,7 @@ std::optional<double> parseReal(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return std::nullopt;
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = eng::from_chars(text.data(), text.data() + text.size(), value);
     // Out-of-range text ("1e999") is an error rather than a silent infinity.
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;

@@ -3,12 +3,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
+#include "engine/base/CharConv.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/PathSafety.h"
@@ -117,7 +116,7 @@ std::optional<std::string> unescape(std::string_view text) {
 template <typename T>
 bool parseNumber(std::string_view text, T& value) {
     if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = eng::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
 
@@ -127,7 +126,7 @@ template <typename V>
 bool sameValue(const V& a, const V& b) {
     const float* fa = std::get_if<float>(&a);
     const float* fb = std::get_if<float>(&b);
-    if (fa && fb) return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(*fb);
+    if (fa && fb) return eng::bitCast<uint32_t>(*fa) == eng::bitCast<uint32_t>(*fb);
     return a == b;
 }
 
@@ -322,11 +321,11 @@ std::string SettingsStore::encode() const {
             text += *b ? "true" : "false";
         } else if (const int* i = std::get_if<int>(&value)) {
             char digits[16];
-            text.append(digits, std::to_chars(digits, digits + sizeof digits, *i).ptr);
+            text.append(digits, eng::to_chars(digits, digits + sizeof digits, *i).ptr);
         } else if (const float* f = std::get_if<float>(&value)) {
             // Shortest text that reads back as the same float, bit for bit.
             char digits[32];
-            text.append(digits, std::to_chars(digits, digits + sizeof digits, *f).ptr);
+            text.append(digits, eng::to_chars(digits, digits + sizeof digits, *f).ptr);
         } else {
             escapeInto(text, std::get<std::string>(value));
         }

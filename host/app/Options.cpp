@@ -1,8 +1,9 @@
 #include "host/app/Options.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
+
+#include "engine/base/CharConv.h"
 
 namespace host {
 namespace {
@@ -164,7 +165,7 @@ const std::vector<OptionRule>& optionRules() {
         {"--seconds", true,
          [](Options& o, std::string_view v) {
              double s = -1;
-             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+             const auto [end, ec] = eng::from_chars(v.data(), v.data() + v.size(), s);
              if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(s) || s < 0 ||
                  s > kMaxSeconds)
                  return std::string("wants a number of seconds from 0 to 86400");

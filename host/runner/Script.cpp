@@ -1,9 +1,10 @@
 #include "host/runner/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "engine/base/CharConv.h"
 
 namespace host {
 namespace {
@@ -45,7 +46,7 @@ struct LineError {
 
 double number(std::string_view word) {
     double value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    const auto [end, ec] = eng::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size())
         throw LineError{"\"" + std::string(word) + "\" is not a number"};
     if (!std::isfinite(value))

@@ -1,23 +1,61 @@
 // SSE4.1 kernels, four pixels a step. They are compiled for SSE4.1 one function at a time
-// (the rest of the engine keeps the baseline instruction set) and chosen at run time.
+// (the rest of the engine keeps the baseline instruction set) and chosen at run time. In
+// WebAssembly the compiler maps the same intrinsics onto wasm SIMD (-msimd128 -msse4.1); a
+// module either has SIMD throughout or is not loaded, so there is nothing to check at run time.
 #include "engine/render/raster/Kernels.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || (defined(__wasm_simd128__) && defined(__SSE4_1__))
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define VM_SSE41 __attribute__((target("sse4.1")))
+#define VM_HAS_SSE41() __builtin_cpu_supports("sse4.1")
+#else
+#include <smmintrin.h>
+#include <wasm_simd128.h>
+#define VM_SSE41
+#define VM_HAS_SSE41() true
+#endif
 
 #include <cstddef>
 #include <cstring>
 
-#define VM_SSE41 __attribute__((target("sse4.1")))
-
 namespace eng::raster {
 namespace {
 
+// The two instructions the wasm translation of SSE does slowly (lane by lane, or through
+// two lane extractions), done with the wasm instruction that means the same here.
+#if defined(__x86_64__)
+VM_SSE41 inline bool testZero(__m128i a, __m128i b) {
+    return _mm_testz_si128(a, b);
+}
+// Only for values well inside the int range, where truncation and saturation agree.
+VM_SSE41 inline __m128i truncateInRange(__m128 v) {
+    return _mm_cvttps_epi32(v);
+}
+#else
+inline bool testZero(__m128i a, __m128i b) {
+    return !wasm_v128_any_true(wasm_v128_and(static_cast<v128_t>(a), static_cast<v128_t>(b)));
+}
+inline __m128i truncateInRange(__m128 v) {
+    return static_cast<__m128i>(wasm_i32x4_trunc_sat_f32x4(static_cast<v128_t>(v)));
+}
+#endif
+
+#if defined(__x86_64__)
 VM_SSE41 inline __m128i mul255x(__m128i a, __m128i b) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
     return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
+#else
+// wasm has no high-half multiply; (t + (t >> 8)) >> 8 is the same floor(257·t / 65536) for
+// every t these products reach (at most 255·255 + 128), in one-cycle operations.
+inline __m128i mul255x(__m128i a, __m128i b) {
+    const v128_t t = wasm_i16x8_add(wasm_i16x8_mul(static_cast<v128_t>(a), static_cast<v128_t>(b)),
+                                    wasm_i16x8_splat(128));
+    return static_cast<__m128i>(wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8));
+}
+#endif
 
 VM_SSE41 inline __m128i color16(Color4 c) {
     return _mm_setr_epi16(c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a);
@@ -69,7 +107,7 @@ struct OverStep {
     VM_SSE41 void operator()(uint8_t* dst, const uint8_t* src, const uint8_t* cov) const {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
         if (!white || cov) s = modulate4(s, col, white, cov);
-        if (_mm_testz_si128(s, s)) return;
+        if (testZero(s, s)) return;
         __m128i* dp = reinterpret_cast<__m128i*>(dst);
         if (allOpaque(s)) {
             _mm_storeu_si128(dp, s);
@@ -94,7 +132,7 @@ struct AddStep {
     VM_SSE41 void operator()(uint8_t* dst, const uint8_t* src, const uint8_t* cov) const {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
         if (!white || cov) s = modulate4(s, col, white, cov);
-        if (_mm_testz_si128(s, s)) return;
+        if (testZero(s, s)) return;
         __m128i* dp = reinterpret_cast<__m128i*>(dst);
         _mm_storeu_si128(dp, _mm_adds_epu8(s, _mm_loadu_si128(dp)));
     }
@@ -106,7 +144,7 @@ struct EraseStep {
     VM_SSE41 void operator()(uint8_t* dst, const uint8_t* src, const uint8_t* cov) const {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
         if (!white || cov) s = modulate4(s, col, white, cov);
-        if (_mm_testz_si128(s, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)))) return;
+        if (testZero(s, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)))) return;
         __m128i* dp = reinterpret_cast<__m128i*>(dst);
         const __m128i inv = _mm_xor_si128(broadcastAlpha(s), _mm_set1_epi8(-1));
         _mm_storeu_si128(dp, mulByAlpha(_mm_loadu_si128(dp), inv));
@@ -118,10 +156,10 @@ VM_SSE41 inline void eraseAlphaStep(uint8_t* dst, const uint8_t* alpha, uint8_t 
     __m128i a = _mm_cvtepu8_epi16(load32(alpha));
     if (colorA != 255) a = mul255x(a, _mm_set1_epi16(colorA));
     if (cov) a = mul255x(a, _mm_cvtepu8_epi16(load32(cov)));
-    if (_mm_testz_si128(a, a)) return;
+    if (testZero(a, a)) return;
     __m128i* dp = reinterpret_cast<__m128i*>(dst);
     const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    if (_mm_testz_si128(inv, _mm_set_epi64x(0, -1))) {
+    if (testZero(inv, _mm_set_epi64x(0, -1))) {
         _mm_storeu_si128(dp, _mm_setzero_si128());
         return;
     }
@@ -220,7 +258,7 @@ VM_SSE41 inline bool coverageRun(const EdgeRow& row, int n, uint8_t* out) {
         }
         const __m128 a = _mm_max_ps(zero, _mm_sub_ps(_mm_add_ps(r[0], r[2]), one));
         const __m128 b = _mm_max_ps(zero, _mm_sub_ps(_mm_add_ps(r[1], r[3]), one));
-        const __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(a, b), full), half));
+        const __m128i c = truncateInRange(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(a, b), full), half));
         any = _mm_or_si128(
             any, i + 4 <= n ? c
                             : _mm_and_si128(c, _mm_cmpgt_epi32(_mm_set1_epi32(n - i),
@@ -231,7 +269,7 @@ VM_SSE41 inline bool coverageRun(const EdgeRow& row, int n, uint8_t* out) {
             out[k] = static_cast<uint8_t>(four);
         index = _mm_add_epi32(index, _mm_set1_epi32(4));
     }
-    return !_mm_testz_si128(any, any);
+    return !testZero(any, any);
 }
 
 VM_SSE41 bool coverageSse41(const EdgeRow& row, int n, uint8_t* out) {
@@ -365,7 +403,7 @@ VM_SSE41 void fetchAlphaSse41(const SampleSource& s, int64_t sx, int64_t sy, int
 const Kernels* sse41Kernels() {
     static const Kernels k{coverageSse41, fetchSse41, fetchAlphaSse41, overSse41, copySse41,
                            addSse41,      eraseSse41, eraseAlphaSse41, nullptr,   nullptr};
-    static const bool ok = __builtin_cpu_supports("sse4.1");
+    static const bool ok = VM_HAS_SSE41();
     return ok ? &k : nullptr;
 }
 

@@ -4,22 +4,15 @@
 // the table with its four bakes, captures and saves; one tick with its frame mid-stroke.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "bench/support/ActivityWorld.h"
 #include "engine/Engine.h"
-#include "engine/audio/AudioPlayer.h"
-#include "engine/base/Log.h"
 #include "engine/io/FileLookup.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/Director.h"
@@ -27,111 +20,12 @@
 #include "engine/scene/SoftwareFrameRenderer.h"
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
-#include "shell/HostClasses.h"
-
-#ifndef VM_SOURCE_ASSET_DIR
-#error "the makeup benchmarks need VM_SOURCE_ASSET_DIR"
-#endif
-#ifndef VM_BUILD_ASSET_DIR
-#error "the makeup benchmarks need VM_BUILD_ASSET_DIR"
-#endif
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Sounds nobody hears, without a record growing over millions of ticks.
-class SilentAudio : public eng::AudioPlayer {
-  public:
-    void playBackgroundMusic(std::string_view, bool) override {}
-    void stopBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void setBackgroundMusicVolume(float) override {}
-    float backgroundMusicVolume() const override { return 1; }
-    unsigned playEffect(std::string_view, bool) override { return ++id_; }
-    void stopEffect(unsigned) override {}
-    void stopAllEffects() override {}
-    void setEffectsVolume(float) override {}
-    float effectsVolume() const override { return 1; }
-
-  private:
-    unsigned id_ = 0;
-};
-
-void addRootAndKinds(const fs::path& root, std::vector<std::string>& folders) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return;
-    folders.push_back(root.string());
-    std::vector<std::string> kinds;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (fs::is_directory(it->path(), ec)) kinds.push_back(it->path().string());
-    }
-    std::sort(kinds.begin(), kinds.end());
-    folders.insert(folders.end(), kinds.begin(), kinds.end());
-}
-
-// An engine searching the program's folders, a quiet host and the launch's layout. Errors
-// are counted (a missing picture makes a figure meaningless) and the first few printed.
-class MakeupWorld {
-  public:
-    MakeupWorld() {
-        previous_ = eng::setLogSink(
-            [this](eng::LogLevel level, std::string_view tag, std::string_view message) {
-                if (level != eng::LogLevel::Error) return;
-                if (errors_++ < 5)
-                    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(tag.size()), tag.data(),
-                                 static_cast<int>(message.size()), message.data());
-            });
-        std::vector<std::string> folders;
-        addRootAndKinds(VM_SOURCE_ASSET_DIR, folders);
-        addRootAndKinds(VM_BUILD_ASSET_DIR, folders);
-        engine_.files().setAssetFolders(folders);
-        dataDir_ = fs::temp_directory_path() / ("vm_makeup_bench_" + std::to_string(::getpid()));
-        engine_.files().setWritableFolder(dataDir_.string());
-        engine_.setAudio(std::make_unique<SilentAudio>());
-        const auto nothing = [](const std::vector<std::string>&) -> std::optional<std::string> {
-            return std::nullopt;
-        };
-        engine_.hostBridge().registerMethod(vm::hostclass::kAnalytics, vm::hostclass::kSendScreen,
-                                            vm::hostclass::kStringArgVoid, nothing);
-        vm::resetGameState();
-        vm::My_ScreenSize = {768, 1024};
-        vm::Btn_Scale_Y = 0.75f;
-        if (!engine_.files().resolve("makeup_Character.png"))
-            missing_ = "no makeup pictures: build the assets first";
-    }
-    ~MakeupWorld() {
-        engine_.director().shutdown();
-        engine_.closeSettings();
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
-        vm::resetGameState();
-        eng::setLogSink(std::move(previous_));
-    }
-    MakeupWorld(const MakeupWorld&) = delete;
-    MakeupWorld& operator=(const MakeupWorld&) = delete;
-
-    eng::Engine& engine() { return engine_; }
-    bool ready(benchmark::State& state) const {
-        if (missing_.empty()) return true;
-        state.SkipWithError(missing_.c_str());
-        return false;
-    }
-    void report(benchmark::State& state) const {
-        state.counters["errors"] = static_cast<double>(errors_);
-    }
-
-  private:
-    eng::Engine engine_;
-    eng::LogSink previous_;
-    fs::path dataDir_;
-    std::string missing_;
-    size_t errors_ = 0;
-};
-
 void BM_MakeupBuild(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
-    MakeupWorld world;
+    bench::ActivityWorld world{"makeup_Character.png"};
     if (!world.ready(state)) return;
     eng::TextureCache& textures = world.engine().textures();
     vm::makeup::create();  // warms the cache
@@ -154,7 +48,7 @@ BENCHMARK(BM_MakeupBuild)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMil
 
 // The table on page 5 with the blush applier in the finger.
 struct PaintingTable {
-    MakeupWorld world;
+    bench::ActivityWorld world{"makeup_Character.png"};
     vm::makeup* table = nullptr;
     eng::Director* director = nullptr;
 

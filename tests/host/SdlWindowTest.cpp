@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,14 +43,20 @@ class ScriptedEvents : public WindowEventSource {
         int round;
         std::optional<SDL_Event> event;
         std::function<void()> action;
+        // Held back, with every step after it, until this says yes (when set).
+        std::function<bool()> ready;
     };
-    void at(int round, SDL_Event event) { steps_.push_back({round, event, nullptr}); }
+    void at(int round, SDL_Event event) { steps_.push_back({round, event, nullptr, nullptr}); }
     void at(int round, std::function<void()> action) {
-        steps_.push_back({round, std::nullopt, std::move(action)});
+        steps_.push_back({round, std::nullopt, std::move(action), nullptr});
+    }
+    void atWhen(int round, std::function<bool()> ready, SDL_Event event) {
+        steps_.push_back({round, event, nullptr, std::move(ready)});
     }
 
     bool poll(SDL_Event& event) override {
         while (next_ < steps_.size() && steps_[next_].round <= round_) {
+            if (steps_[next_].ready && !steps_[next_].ready()) break;
             Step& s = steps_[next_++];
             if (s.action) {
                 s.action();
@@ -214,8 +222,23 @@ class SdlWindowInputTest : public SdlWindowTest {
     void TearDown() override { engine.director().shutdown(); }
 
     void run() {
-        script.at(lastRound + 3, quitEvent());
+        quitWhenSettled(lastRound + 3);
         window->run(engine.director(), renderer, {}, &script);
+    }
+    // The quit comes once the director has ticked a few times after that round, so that
+    // what the earlier steps queued has been delivered however fast the loop goes round
+    // (it takes in events several times between two frames on an idle machine, and once
+    // a frame on a busy one).
+    void quitWhenSettled(int round) {
+        auto since = std::make_shared<std::optional<uint64_t>>();
+        script.atWhen(
+            round,
+            [this, since] {
+                const uint64_t now = engine.director().tickIndex();
+                if (!*since) *since = now;
+                return now >= **since + 3;
+            },
+            quitEvent());
     }
     // Resizes the window in that round.
     void resize(int round, int w, int h) {
@@ -380,7 +403,7 @@ TEST_F(SdlWindowInputTest, ClicksWhileAwayAreDroppedAndClicksAfterTheReturnArriv
     at(9, windowEvent(SDL_WINDOWEVENT_RESTORED));
     at(12, mouseButton(true, 288, 512));
     at(14, mouseButton(false, 288, 512));
-    script.at(16, quitEvent());
+    quitWhenSettled(16);
     window->run(director, renderer,
                 {[&] { director.stopAnimation(); }, [&] { director.startAnimation(); }}, &script);
     ASSERT_EQ(layer->heard.size(), 2u);

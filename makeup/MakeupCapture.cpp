@@ -32,11 +32,17 @@ int pixels(float designUnits, float factor) {
 // has finished, and each outcome is logged in part order, before this returns.
 void makeup::saveLook() {
     eng::PngSaveBatch saves;
-    saves_ = &saves;
-    savesWritten_.clear();
-    for (int part : {1, 2, 3, 4})
-        saveImages(part);
-    saves_ = nullptr;
+    {
+        // Even when a part throws, no later save may be handed to the batch that is gone.
+        struct Handing {
+            eng::PngSaveBatch*& to;
+            ~Handing() { to = nullptr; }
+        } handing{saves_};
+        saves_ = &saves;
+        savesWritten_.clear();
+        for (int part : {1, 2, 3, 4})
+            saveImages(part);
+    }
     const std::vector<eng::PngSaveBatch::Result> results = saves.finish();
     for (size_t i = 0; i < results.size(); ++i)
         reportSave(results[i], *savesWritten_[i]);

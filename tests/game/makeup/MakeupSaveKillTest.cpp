@@ -96,6 +96,31 @@ class MakeupSaveKillTest : public test::MakeupFixture {
         why = eng::decodePng(bytes, kFiles[f]) ? "a picture of no version" : "not a whole picture";
         return -1;
     }
+    // Forks a child that leaves the table again and again and says so through a pipe after
+    // each leave; the time to its first, or zero when it never came.
+    std::chrono::microseconds firstLeaveInAChild(makeup& m) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return {};
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            for (int v = 0;; v = (v + 1) % kVersions) {
+                if (!leaveWith(m, v) || ::write(pipeEnds[1], "L", 1) != 1) ::_exit(2);
+            }
+        }
+        ::close(pipeEnds[1]);
+        char said = 0;
+        const bool left = child > 0 && ::read(pipeEnds[0], &said, 1) == 1;
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+        ::close(pipeEnds[0]);
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        return left ? took : std::chrono::microseconds{};
+    }
     int temporaries() const {
         int n = 0;
         for (const auto& e : fs::directory_iterator(dataDir))
@@ -131,17 +156,17 @@ TEST_F(MakeupSaveKillTest, KilledLeavesLeaveEveryLookFileAWholePictureOfSomeVers
         ASSERT_NE(files[0][static_cast<size_t>(f)], files[1][static_cast<size_t>(f)]) << kFiles[f];
         ASSERT_GT(files[0][static_cast<size_t>(f)].size(), 4096u) << "more than a page";
     }
-    // How long one leave takes here, so the kills spread over whole leaves.
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(leaveWith(m, 0));
-    const auto round = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
     std::string why;
+    ASSERT_TRUE(leaveWith(m, 0));
     for (int f = 0; f < kFileCount; ++f)
         ASSERT_EQ(versionIn(f, why), 0) << kFiles[f] << " the same paint gives the same file";
+    // How long a fresh child takes to finish its first leave (its copy of this process is
+    // made as it goes), so that the kills spread over the first leave and the one after it.
+    const std::chrono::microseconds round = firstLeaveInAChild(m);
+    ASSERT_GT(round.count(), 0) << "the child did not leave the table";
 
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<long> pause(0, std::max<long>(round.count() * 5 / 2, 2000));
+    std::uniform_int_distribution<long> pause(0, std::max<long>(round.count() * 3 / 2, 2000));
     std::array<int, kFileCount> last{};  // the version each file held after the last kill
     int changed = 0, leftovers = 0;
     for (int attempt = 0; attempt < kKills; ++attempt) {
@@ -184,7 +209,7 @@ TEST_F(MakeupSaveKillTest, KilledLeavesLeaveEveryLookFileAWholePictureOfSomeVers
     EXPECT_GT(changed, kKills / 4) << "the kills came before most saves finished";
     std::printf(
         "[ kill test ] %d kills, %d file versions changed, %d temporary files seen after kills, "
-        "one leave %lld us\n",
+        "a child's first leave %lld us\n",
         kKills, changed, leftovers, static_cast<long long>(round.count()));
 }
 

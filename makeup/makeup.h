@@ -50,7 +50,8 @@ class makeup : public eng::Layer, public SettingPanalHost {
     // Saves part `part` of the look (1 eyebrows, 2 eye shadow, 3 lips, 4 blush) as its
     // picture in the writable folder; any other number only empties the texture cache.
     void saveImages(int part);
-    // The panel leaving the table saves the four parts in order.
+    // The panel leaving the table saves the four parts in order; their pictures are written
+    // at the same time, and all are on the disk (or failed, each with its line) on return.
     void saveLook() override;
 
     // Builds the bottom panel with its eight tool pages and the item column.

@@ -65,8 +65,14 @@ void configureEngine(eng::Engine& engine, const Options& options) {
         if (auto map = files.resolve("fonts.map")) ::setenv("VM_FONT_MAP", map->c_str(), 1);
     }
 
+    // A window shows the design size fitted with bars; a headless run given a window size
+    // tells the game that size instead, so that its layout for other devices is played.
     auto& director = engine.director();
-    director.setWindowSize(director.designSize());
+    if (options.headless && options.window)
+        director.setWindowSize({static_cast<float>(options.window->width),
+                                static_cast<float>(options.window->height)});
+    else
+        director.setWindowSize(director.designSize());
 }
 
 void startApplication(eng::Engine& engine, Application& app, HostEvents& events,

@@ -403,15 +403,20 @@ struct Rasterizer::Impl {
     TextureSummary* summaryFor(const Texture& t) {
         Cached& c = cache[&t];
         const Image& img = t.image();
-        if (!c.keep || c.version != t.version() || c.data != img.rgba.data() ||
-            c.width != img.width || c.height != img.height) {
+        const bool same =
+            c.keep && c.data == img.rgba.data() && c.width == img.width && c.height == img.height;
+        if (!same) {
             c.keep = Ptr<const Texture>(&t);
-            c.version = t.version();
             c.data = img.rgba.data();
             c.width = img.width;
             c.height = img.height;
             c.summary.build(img);
+        } else if (c.version != t.version()) {
+            // A canvas painted a little between two draws: only its changed tiles again.
+            const PixelBox changed = t.changedSince(c.version);
+            c.summary.update(img, changed.x0, changed.y0, changed.x1, changed.y1);
         }
+        c.version = t.version();
         c.lastDraw = draws;
         return &c.summary;
     }

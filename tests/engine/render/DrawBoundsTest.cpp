@@ -61,6 +61,7 @@ struct Placement {
     const char* name;
     float scaleX, scaleY, degrees, x, y;
     bool flipX, flipY, clipped;
+    bool cell = false;  // a cell of an atlas, its local size unlike its texel size
 };
 
 const Placement kPlacements[] = {
@@ -73,6 +74,9 @@ const Placement kPlacements[] = {
     {"mirrored across", 2, 2, 0, 30, 30, true, false, false},
     {"clipped", 2.5f, 2.5f, 12, 30, 30, false, false, true},
     {"partly off the target", 4, 4, 0, -30, 100, false, true, false},
+    {"thinner than a pixel", 0.03f, 3, 10, 60, 20, false, false, false},
+    {"a cell of an atlas", 1.7f, 1.4f, 15, 50, 40, false, false, false, true},
+    {"a mirrored cell", 1.2f, 2.2f, -25, 60, 60, true, true, false, true},
 };
 
 DrawQuad quadFor(const Placement& p, const Texture& t) {
@@ -80,6 +84,10 @@ DrawQuad quadFor(const Placement& p, const Texture& t) {
     q.texture = &t;
     q.size = t.size();
     q.texRect = {0, 0, t.size().width, t.size().height};
+    if (p.cell) {
+        q.texRect = {3, 2, 14, 10};
+        q.size = {21, 7.5f};
+    }
     const float r = p.degrees * 3.14159265f / 180;
     q.transform = {p.scaleX * std::cos(r),
                    p.scaleX * std::sin(r),
@@ -147,6 +155,16 @@ TEST(DrawBounds, OneChangedTexelOfALargePictureNamesAFewPixels) {
     const PixelBox b = texelPixelBounds(q, {50, 50, 51, 51}, kSide, kSide);
     EXPECT_LE(b.x1 - b.x0, 8);
     EXPECT_LE(b.y1 - b.y0, 8);
+}
+
+TEST(DrawBounds, ATinyLocalSizeScaledUpHasItsBounds) {
+    const Ptr<Texture> t = speckled(4, 4, 5);
+    DrawQuad q = quadFor({"", 1, 1, 0, 10, 10, false, false, false}, *t);
+    q.size = {0.5f, 0.75f};
+    q.transform = Affine::translation(20, 30) * Affine::scaling(40, 40);
+    const PixelBox drawn = differing(draw(q), Image(kSide, kSide));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(inside(drawn, quadPixelBounds(q, kSide, kSide)));
 }
 
 TEST(DrawBounds, QuadsTheRasteriserDropsHaveNoBounds) {

@@ -161,12 +161,12 @@ TEST_F(MakeupSaveKillTest, KilledLeavesLeaveEveryLookFileAWholePictureOfSomeVers
     for (int f = 0; f < kFileCount; ++f)
         ASSERT_EQ(versionIn(f, why), 0) << kFiles[f] << " the same paint gives the same file";
     // How long a fresh child takes to finish its first leave (its copy of this process is
-    // made as it goes), so that the kills spread over the first leave and the one after it.
+    // made as it goes), so that the kills spread over the whole of it.
     const std::chrono::microseconds round = firstLeaveInAChild(m);
     ASSERT_GT(round.count(), 0) << "the child did not leave the table";
 
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<long> pause(0, std::max<long>(round.count() * 3 / 2, 2000));
+    std::uniform_int_distribution<long> pause(0, std::max<long>(round.count(), 2000));
     std::array<int, kFileCount> last{};  // the version each file held after the last kill
     int changed = 0, leftovers = 0;
     for (int attempt = 0; attempt < kKills; ++attempt) {

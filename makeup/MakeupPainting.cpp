@@ -145,10 +145,15 @@ void makeup::stroke(Part p, eng::Vec2 current, eng::Vec2 previous) {
     cover.begin();
     if (d > 1) {
         brush_->setVisible(true);
+        // A stamp that lies wholly off the canvas changes nothing, so only those that reach
+        // it are drawn: a finger that jumps from far away costs the canvas's width in stamps,
+        // not one for each point of the jump. The brush still ends where the last stamp is.
+        const eng::Rect canvas{-1, -1, static_cast<float>(cover.pixelWidth()) + 2,
+                               static_cast<float>(cover.pixelHeight()) + 2};
         const int stamps = static_cast<int>(d);
         for (int i = 0; i < stamps; ++i) {
             brush_->setPosition(current + back * (static_cast<float>(i) / d) + offset);
-            cover.drawNode(*brush_);
+            if (brush_->boundingBox().intersectsRect(canvas)) cover.drawNode(*brush_);
         }
         brush_->setVisible(false);
     }

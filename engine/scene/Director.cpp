@@ -7,6 +7,8 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/Scheduler.h"
 
 namespace eng {
@@ -86,6 +88,7 @@ void Director::applyReplacement() {
         transitionActive_ = true;
     } else {
         retire(running_);
+        sceneRetired_ = true;
     }
     running_ = std::move(next);
     running_->onEnter();
@@ -99,6 +102,7 @@ void Director::advanceTransition(double dt) {
 
 void Director::finishTransition() {
     retire(outgoing_);
+    sceneRetired_ = true;
     transitionActive_ = false;
     transitionElapsed_ = 0;
 }
@@ -138,7 +142,15 @@ void Director::tick(double dt) {
     advanceTransition(dt);
     applyReplacement();
     if (renderer_) renderer_->renderFrame(currentFrame());
+    if (sceneRetired_) freeUnusedPictures();
     inTick_ = false;
+}
+
+void Director::freeUnusedPictures() {
+    sceneRetired_ = false;
+    // After the frame, so that the rasteriser has let go of what only the old scene drew.
+    engine_.rasterizer().releaseTexturesNotInLastDraw();
+    engine_.textures().removeUnused();
 }
 
 void Director::advanceTicks(int n) {

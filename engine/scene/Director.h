@@ -121,6 +121,10 @@ class Director {
     void advanceTransition(double dt);
     void finishTransition();
     static void retire(Ptr<Scene>& scene);
+    // Frees the pictures nothing uses any more once a scene has gone: only the chooser
+    // empties the cache otherwise, and an activity reached from another would keep both
+    // activities' pictures.
+    void freeUnusedPictures();
 
     Engine& engine_;
     Size designSize_{768, 1024};
@@ -136,6 +140,7 @@ class Director {
     FadeTransition transition_;
     double transitionElapsed_ = 0;
     uint64_t transitionStartTick_ = 0;
+    bool sceneRetired_ = false;  // freeUnusedPictures() after this tick's frame
 
     uint64_t tick_ = 0;
     double time_ = 0;

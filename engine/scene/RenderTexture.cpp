@@ -54,6 +54,7 @@ void RenderTexture::end() {
 
 void RenderTexture::flush(const DrawList& list) {
     if (list.quads.empty()) return;
+    quadsDrawn_ += list.quads.size();
     Texture& t = *texture();
     PixelBox changed;
     for (const DrawQuad& q : list.quads)

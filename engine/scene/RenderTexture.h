@@ -32,6 +32,8 @@ class RenderTexture : public Sprite {
     void begin();
     void end();
     bool isGathering() const { return gathering_; }
+    // Quads rasterised into it so far.
+    uint64_t quadsDrawn() const { return quadsDrawn_; }
     // A copy of the pixels, premultiplied, top row first.
     Image image() const { return texture()->image(); }
     // Saves an upright 8-bit RGBA PNG of exactly the texture's size; false with a log line
@@ -46,6 +48,7 @@ class RenderTexture : public Sprite {
 
     DrawList gathered_;
     bool gathering_ = false;
+    uint64_t quadsDrawn_ = 0;
 };
 
 }  // namespace eng

@@ -30,6 +30,7 @@ constexpr double kSlack = 1e-3;            // span ends are pushed this far out 
                                            // pixel by pixel, so rounding never loses a pixel
 constexpr double kMatchTolerance = 1e-3;   // corners closer than this (pixels) are the same
 constexpr uint64_t kKeepDraws = 8;         // draws a texture summary outlives its last use
+constexpr size_t kKeepPrepared = 4096;     // prepared quads kept between draws, at most
 constexpr double kFixed = 65536.0;
 constexpr double kMaxCoordinate = 16777216.0;
 
@@ -773,6 +774,16 @@ void Rasterizer::releaseTextures() {
     impl_->cache.clear();
 }
 
+void Rasterizer::releaseTexturesNotInLastDraw() {
+    Impl& m = *impl_;
+    for (auto it = m.cache.begin(); it != m.cache.end();) {
+        if (it->second.lastDraw < m.draws)
+            it = m.cache.erase(it);
+        else
+            ++it;
+    }
+}
+
 void Rasterizer::draw(const DrawList& list, Image& target) {
     const RowSpan all{0, target.height};
     draw(list, target, std::span<const RowSpan>(&all, 1));
@@ -783,6 +794,11 @@ void Rasterizer::draw(const DrawList& list, Image& target, std::span<const RowSp
     if (target.empty() ||
         target.rgba.size() < static_cast<size_t>(target.width) * target.height * 4)
         return;
+    int rowsDrawn = 0;
+    for (const RowSpan& s : rows)
+        rowsDrawn += std::max(0, std::min(s.y1, target.height) - std::max(s.y0, 0));
+    if (rowsDrawn == 0) return;  // not a draw: the textures it names are not "used" by it
+
     ++m.draws;
     for (auto it = m.cache.begin(); it != m.cache.end();) {
         if (it->second.lastDraw + kKeepDraws < m.draws)
@@ -790,11 +806,6 @@ void Rasterizer::draw(const DrawList& list, Image& target, std::span<const RowSp
         else
             ++it;
     }
-
-    int rowsDrawn = 0;
-    for (const RowSpan& s : rows)
-        rowsDrawn += std::max(0, std::min(s.y1, target.height) - std::max(s.y0, 0));
-    if (rowsDrawn == 0) return;
 
     m.quads.resize(list.quads.size());
     size_t n = 0;
@@ -824,6 +835,15 @@ void Rasterizer::draw(const DrawList& list, Image& target, std::span<const RowSp
             }
         }
     };
+
+    // A list far longer than usual (thousands of stamps) does not keep its prepared quads,
+    // over a kilobyte each, for the rest of the run.
+    struct Trim {
+        std::vector<PreparedQuad>& quads;
+        ~Trim() {
+            if (quads.capacity() > kKeepPrepared) std::vector<PreparedQuad>().swap(quads);
+        }
+    } trim{m.quads};
 
     if (n == 0) return;
     // Bands small enough to stay in L2 while every quad crossing them is drawn; with threads

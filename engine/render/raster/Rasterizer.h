@@ -75,6 +75,8 @@ class Rasterizer {
 
     // Drops every per-texture summary and the references that keep their textures alive.
     void releaseTextures();
+    // The same for the textures the last draw did not use.
+    void releaseTexturesNotInLastDraw();
 
   private:
     struct Impl;

@@ -7,6 +7,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -107,6 +108,44 @@ TEST_F(DirectorTest, SceneReplacedTwiceInOneTickKeepsTheLast) {
     seconds(1.0);
     EXPECT_GT(b->fired, 0);
     EXPECT_EQ(b->destroyed, 0);
+}
+
+// Pictures only a scene that has gone used are freed once it has gone (with a fade, once the
+// fade is over); those the new scene shows stay.
+TEST_F(DirectorTest, PicturesOnlyTheOldSceneUsedAreFreedWhenItGoes) {
+    struct Case {
+        const char* name;
+        double fade;
+    };
+    for (const Case c : {Case{"cut", 0.0}, Case{"fade", 1.0}}) {
+        SCOPED_TRACE(c.name);
+        engine.textures().removeAll();
+        picture("old.png", 8, 8);
+        picture("both.png", 8, 8);
+        auto first = Scene::create();
+        first->addChild(Sprite::create("old.png"));
+        first->addChild(Sprite::create("both.png"));
+        director().replaceScene(first);
+        first = nullptr;  // the director holds it now
+        ticks(2);
+        picture("new.png", 8, 8);
+        auto second = Scene::create();
+        second->addChild(Sprite::create("both.png"));
+        second->addChild(Sprite::create("new.png"));
+        if (c.fade > 0)
+            director().replaceScene(second, FadeTransition{c.fade});
+        else
+            director().replaceScene(second);
+        ticks(1);
+        if (c.fade > 0) {
+            EXPECT_NE(engine.textures().find("old.png"), nullptr) << "still shown under the fade";
+            seconds(c.fade);
+            ticks(1);
+        }
+        EXPECT_EQ(engine.textures().find("old.png"), nullptr);
+        EXPECT_NE(engine.textures().find("both.png"), nullptr);
+        EXPECT_NE(engine.textures().find("new.png"), nullptr);
+    }
 }
 
 TEST_F(DirectorTest, RoundFadeKeepsOldSceneDrawnUntilCoveredThenDestroysIt) {

@@ -175,6 +175,26 @@ TEST_F(MakeupPaintingTest, ARemoverFinishingDropsItsCottonAndBottleTo150AtTheTou
     EXPECT_EQ(m.removerBottle(Part::Lips)->opacity(), 150);
 }
 
+// A finger that jumps from far off the screen onto the face stamps the stretch over the
+// canvas, not one stamp for each point of a jump tens of thousands of points long (which
+// once took a hundred megabytes of drawing at once).
+TEST_F(MakeupPaintingTest, AJumpFromFarAwayStampsOnlyWhereTheCanvasIs) {
+    colours["makeup_Default-Lips.png"] = kGreen;
+    makeup& m = openReady();
+    toPage(6);
+    const makeup::PaintState& lips = m.paint(Part::Lips);
+    const eng::Vec2 at = pickUp(Tool::Lipstick);
+    moveTo({-40000, 398});
+    const uint64_t before = lips.cover->quadsDrawn();
+    const eng::Image painted = lips.cover->image();
+    moveTo(faceToScreen(eng::Vec2{340, 398} - stampOffset(Mode::Lipstick)));
+    const uint64_t stamps = lips.cover->quadsDrawn() - before;
+    EXPECT_GT(stamps, 300u) << "the stretch over the canvas is painted";
+    EXPECT_LT(stamps, 1400u) << "no more than the canvas is wide, give or take the brush";
+    EXPECT_NE(lips.cover->image().rgba, painted.rgba);
+    up(at);
+}
+
 TEST_F(MakeupPaintingTest, AMoveOfOneAndAHalfPointsStampsOnceAndTheDotGoesWhenTheBrushMeetsIt) {
     colours["makeup_Default-Lips.png"] = kGreen;
     makeup& m = openReady();

@@ -189,14 +189,17 @@ MonkeyReport Monkey::run() {
     uint64_t played = 0;
     if (settings_.memoryEvery) noteMemory(0);
     while (played < settings_.events && report.failure.empty()) {
-        const std::set<std::string>* heard = watch_.soundsOf(watch_.currentScreen());
+        const std::set<std::string>* ever = watch_.soundsOf(watch_.currentScreen());
         focus_.beforeGesture(random_, watch_.currentScreen(), played + 1, progressEvent_,
-                             heard ? heard->size() : 0);
+                             watch_.soundsThisVisit(), ever ? ever->size() : 0);
         context.focused = focus_.focused();
         context.answered = focus_.answered();
         context.targets = std::move(survey_.targets);
         context.targetGroups = std::move(survey_.targetGroups);
+        focus_.noteTargets(context.targets);
         focus_.keepOffExits(context.targets, context.targetGroups);
+        context.targetWeights =
+            focus_.focused() ? focus_.weigh(context.targets) : std::vector<float>{};
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
             if (played >= settings_.events) break;
@@ -217,13 +220,8 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, error->message);
                 break;
             }
-            const Command& command = parsed.script->commands.front();
-            const eng::Vec2* lift =
-                command.kind == Command::Kind::Tap || command.kind == Command::Kind::Up
-                    ? &command.from
-                : command.kind == Command::Kind::Drag ? &command.to
-                                                      : nullptr;
-            focus_.afterEvent(gesture.kind, lift, director.time(), watch_.sceneChanges());
+            focus_.afterEvent(gesture.kind, parsed.script->commands.front(), director.time(),
+                              watch_.sceneChanges());
             ++sentSinceProgress_[static_cast<int>(gesture.kind)];
             lastLines_.push_back(line);
             if (lastLines_.size() > kRememberedLines) lastLines_.pop_front();

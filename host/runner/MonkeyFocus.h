@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "host/runner/MonkeyGestures.h"
+#include "host/runner/Script.h"
 
 namespace host {
 
@@ -25,33 +27,46 @@ class FocusPlan {
   public:
     struct Settings {
         // The chance that arriving at a screen starts a stretch.
-        double startChance = 0.6;
+        double startChance = 0.85;
+        // The chance is this much smaller for each stretch in a row on the screen that
+        // found no sound not heard there before.
+        double staleFactor = 0.3;
+        // And smaller the more events stretches have spent there already: after this many
+        // it is half, so that one screen rich in sounds does not take a whole run.
+        uint64_t shareEvents = 3000;
         // A stretch's length in events, drawn evenly from this range.
-        uint64_t shortest = 800;
-        uint64_t longest = 3200;
+        uint64_t shortest = 1500;
+        uint64_t longest = 4000;
         // Events without a new look of the screen that end a stretch.
         uint64_t idleEvents = 300;
-        // Events without a sound not heard on the screen before that end a stretch: a
-        // screen whose every touch has been answered the same way is worked out.
-        uint64_t quietEvents = 700;
+        // Events without a sound not heard on this visit of the screen that end a stretch:
+        // a screen whose every touch has been answered the same way is worked out.
+        uint64_t quietEvents = 1200;
         // A lift this long before a screen change, in game seconds, took the monkey away.
         double exitWindow = 1.5;
         // Targets this close to a place that took the monkey away are left alone.
         float exitRadius = 16;
         // Places remembered per screen; the oldest go first.
         size_t exitsPerScreen = 48;
+        // Touches are counted by square cells of this side.
+        float touchCell = 16;
+        // A place with a target on this many screens is the frame's, worth this much of
+        // the screen's own.
+        size_t chromeScreens = 3;
+        float chromeWeight = 0.15f;
     };
 
     FocusPlan() = default;
     explicit FocusPlan(Settings settings) : settings_(settings) {}
 
     // Before each gesture: the running screen, the index of the next event, the last event
-    // that showed a new look of it, and how many distinct sounds it has started so far.
+    // that showed a new look of it, how many distinct sounds this visit has started, and
+    // how many the screen has started over the whole run.
     void beforeGesture(MonkeyRandom& random, std::string_view screen, uint64_t event,
-                       uint64_t lastProgressEvent, size_t soundsHeard);
-    // After each event, of a gesture of this kind: where a finger lifted, if one did, the
-    // game time and the screen changes so far.
-    void afterEvent(GestureKind kind, const eng::Vec2* lift, double time, uint64_t sceneChanges);
+                       uint64_t lastProgressEvent, size_t soundsHeard, size_t soundsEver);
+    // After each event, of a gesture of this kind: the event played, the game time and the
+    // screen changes so far.
+    void afterEvent(GestureKind kind, const Command& command, double time, uint64_t sceneChanges);
     // After the survey of that event: whether the screen showed a look not seen on this visit.
     void afterLook(bool newLook);
 
@@ -65,6 +80,13 @@ class FocusPlan {
     // Takes the learned ways out of the running screen out of the targets, keeping the
     // grouping (see TreeSurvey); only while focused.
     void keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t>& groups) const;
+    // Notes where the running screen shows targets, to tell the frame's own buttons (the
+    // settings and navigation panel that every activity shows in the same places) from the
+    // screen's.
+    void noteTargets(const std::vector<eng::Vec2>& targets);
+    // How much each target is worth a try on this visit: 1 for a place not touched yet,
+    // less the more often a touch began there, and little for the frame's own buttons.
+    std::vector<float> weigh(const std::vector<eng::Vec2>& targets) const;
     // The places that took the monkey away from a screen, oldest first.
     const std::vector<eng::Vec2>* exitsOf(std::string_view screen) const;
 
@@ -85,6 +107,16 @@ class FocusPlan {
     uint64_t left_ = 0;
     uint64_t stretches_ = 0;
     size_t soundsHeard_ = 0;
+    // The stretch under way (or just ended): its screen, and the screen's distinct sounds
+    // over the run when it began and at most since.
+    struct Stretch {
+        std::string screen;
+        size_t soundsAtStart = 0;
+        size_t soundsMost = 0;
+    };
+    std::optional<Stretch> stretch_;
+    std::map<std::string, uint32_t, std::less<>> stale_;
+    std::map<std::string, uint64_t, std::less<>> spent_;
     uint64_t lastNews_ = 0;  // the event before which a sound was first heard
     // Lifts on the running screen within the exit window, and whether the last gesture was
     // one that leaves a screen by itself (its change is no button's doing).
@@ -98,7 +130,13 @@ class FocusPlan {
     GestureKind kind_ = GestureKind::Wait;
     std::optional<eng::Vec2> tapped_;
     bool tapAnswered_ = false;
+    bool tapJustPlayed_ = false;
     std::optional<eng::Vec2> answered_;
+    // Touches begun on this visit, by cell of the frame.
+    std::unordered_map<uint64_t, uint32_t> touched_;
+    // The screens (by bit, in order of first focus) that showed a target in a cell.
+    std::map<std::string, int, std::less<>> screenBits_;
+    std::unordered_map<uint64_t, uint64_t> shownOn_;
 };
 
 }  // namespace host

@@ -103,9 +103,9 @@ class Maker {
         // A player at work: most of it strokes with tools taken or picked up, buttons
         // pressed again and again, and now and then a hold or a pause to watch.
         static constexpr Share kFocusMix[] = {
-            {GestureKind::Tap, 12},   {GestureKind::Press, 14}, {GestureKind::Stroke, 22},
-            {GestureKind::Carry, 26}, {GestureKind::Hold, 10},  {GestureKind::Wait, 10},
-            {GestureKind::Drag, 6},
+            {GestureKind::Tap, 12},   {GestureKind::Press, 18}, {GestureKind::Stroke, 20},
+            {GestureKind::Carry, 20}, {GestureKind::Hold, 14},  {GestureKind::Wait, 8},
+            {GestureKind::Drag, 8},
         };
         return c_.focused ? pick(kFocusMix) : pick(kMix);
     }
@@ -159,25 +159,51 @@ class Maker {
         const bool grouped =
             !groups.empty() && groups.front() == 0 && groups.back() < c_.targets.size();
         const size_t count = grouped ? groups.size() : c_.targets.size();
-        std::vector<std::pair<size_t, size_t>> rimGroups;  // first and end of each
+        const bool weighed = c_.targetWeights.size() == c_.targets.size();
+        const auto weightOf = [&](size_t i) { return weighed ? c_.targetWeights[i] : 1.0f; };
+        // Each kind with a node on the rim, worth its best one there.
+        struct Kind {
+            size_t first, end;
+            float weight;
+        };
+        std::vector<Kind> kinds;
+        double total = 0;
         for (size_t g = 0; g < count; ++g) {
             const size_t first = grouped ? groups[g] : g;
             const size_t end =
                 grouped ? (g + 1 < count ? groups[g + 1] : c_.targets.size()) : g + 1;
+            float best = 0;
             for (size_t i = first; i < end; ++i) {
-                if (onRim(c_.targets[i])) {
-                    rimGroups.emplace_back(first, end);
-                    break;
-                }
+                if (onRim(c_.targets[i])) best = std::max(best, weightOf(i));
+            }
+            if (best > 0) {
+                kinds.push_back({first, end, best});
+                total += best;
             }
         }
-        if (rimGroups.empty()) return aimed();
-        const auto [first, end] = rimGroups[r_.below(rimGroups.size())];
-        std::vector<eng::Vec2> rim;
-        for (size_t i = first; i < end; ++i) {
-            if (onRim(c_.targets[i])) rim.push_back(c_.targets[i]);
+        if (kinds.empty()) return aimed();
+        double left = r_.between(0, total);
+        const Kind* kind = &kinds.back();
+        for (const Kind& k : kinds) {
+            if (left < k.weight) {
+                kind = &k;
+                break;
+            }
+            left -= k.weight;
         }
-        return rim[r_.below(rim.size())];
+        std::vector<size_t> rim;
+        double sum = 0;
+        for (size_t i = kind->first; i < kind->end; ++i) {
+            if (!onRim(c_.targets[i])) continue;
+            rim.push_back(i);
+            sum += weightOf(i);
+        }
+        left = r_.between(0, sum);
+        for (size_t i : rim) {
+            if (left < weightOf(i)) return c_.targets[i];
+            left -= weightOf(i);
+        }
+        return c_.targets[rim.back()];
     }
 
     bool onRim(eng::Vec2 p) const {
@@ -215,14 +241,14 @@ class Maker {
         double heading = r_.between(0, 2 * M_PI);
         for (int i = 0; i < moves; ++i) {
             heading += r_.between(-0.9, 0.9);
-            const double length = r_.between(20, 80);
+            const double length = r_.between(30, 110);
             eng::Vec2 next{at.x + static_cast<float>(length * std::cos(heading)),
                            at.y + static_cast<float>(length * std::sin(heading))};
             const eng::Vec2 inside = intoMiddle(next, c_.frame);
             if (inside.x != next.x || inside.y != next.y) heading += M_PI;
             at = inside;
             add("move " + point(at));
-            if (r_.chance(0.2)) add("wait " + seconds(r_.between(0.05, 0.3)));
+            if (r_.chance(0.12)) add("wait " + seconds(r_.between(0.05, 0.3)));
         }
         return at;
     }
@@ -231,7 +257,7 @@ class Maker {
     // button's bounce to end between taps.
     void press() {
         const eng::Vec2 at = c_.answered && r_.chance(0.6) ? *c_.answered : control();
-        const int taps = 2 + static_cast<int>(r_.below(5));
+        const int taps = 2 + static_cast<int>(r_.below(3));
         for (int i = 0; i < taps; ++i) {
             if (i) add("wait " + seconds(r_.between(0.35, 0.9)));
             add("tap " + point(at));
@@ -244,7 +270,7 @@ class Maker {
         if (r_.chance(0.5)) add("wait " + seconds(r_.between(0.05, 0.5)));
         const eng::Vec2 from = middle();
         add("down " + point(from));
-        const eng::Vec2 end = wander(from, 8 + static_cast<int>(r_.below(28)));
+        const eng::Vec2 end = wander(from, 5 + static_cast<int>(r_.below(16)));
         add("up " + point(end));
     }
 
@@ -253,23 +279,24 @@ class Maker {
         const eng::Vec2 from = control();
         add("down " + point(from));
         eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
-        at = wander(at, 8 + static_cast<int>(r_.below(28)));
+        at = wander(at, 5 + static_cast<int>(r_.below(16)));
         add("up " + point(at));
     }
 
-    // A tool taken and held over one place for seconds, barely moving: the shower, the
-    // steamer and the cleaners that work while they are held.
+    // A tool taken and held over the middle for seconds: still but for a tremble, or
+    // drifting slowly across it. The shower, the steamer and the cleaners work while held.
     void hold() {
         const eng::Vec2 from = control();
         add("down " + point(from));
         eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
-        const double total = r_.between(2, 16);
+        const double total = r_.between(3, 24);
+        const float reach = r_.chance(0.35) ? 12.0f : 45.0f;
         for (double held = 0; held < total;) {
-            const double pause = r_.between(0.4, 2.0);
+            const double pause = r_.between(0.3, 1.5);
             add("wait " + seconds(pause));
             held += pause;
-            at = intoMiddle({at.x + static_cast<float>(r_.between(-12, 12)),
-                             at.y + static_cast<float>(r_.between(-12, 12))},
+            at = intoMiddle({at.x + static_cast<float>(r_.between(-reach, reach)),
+                             at.y + static_cast<float>(r_.between(-reach, reach))},
                             c_.frame);
             add("move " + point(at));
         }

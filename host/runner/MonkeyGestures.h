@@ -43,6 +43,9 @@ struct GestureContext {
     // While focused: a place whose press showed something new lately (a next button that
     // turns a page), which a player would press again.
     std::optional<eng::Vec2> answered;
+    // While focused: how much each target is worth a try, parallel to targets (empty: all
+    // alike); what has been touched often on this visit is worth less.
+    std::vector<float> targetWeights;
 };
 
 // The kinds of gesture, for the mix and for messages.

@@ -303,8 +303,10 @@ class Maker {
         add("up " + point(at));
     }
 
-    static constexpr float kMiddleLeft = 0.1f, kMiddleRight = 0.9f;
-    static constexpr float kMiddleLow = 0.25f, kMiddleHigh = 0.85f;
+    // Wide enough below the face for tools that work well above the finger (a lipstick
+    // painted 180 points up, a pimple remover's tip).
+    static constexpr float kMiddleLeft = 0.08f, kMiddleRight = 0.92f;
+    static constexpr float kMiddleLow = 0.12f, kMiddleHigh = 0.85f;
     static constexpr float kRimSide = 0.15f, kRimEnd = 0.22f;
 
     eng::Vec2 dragEnd(eng::Vec2 from) {

@@ -237,8 +237,8 @@ std::vector<Played> focusedGestures(const GestureContext& context, uint64_t seed
 }
 
 bool inMiddle(eng::Vec2 p) {
-    return p.x >= 0.1f * 768 - 0.06f && p.x <= 0.9f * 768 + 0.06f && p.y >= 0.25f * 1024 - 0.06f &&
-           p.y <= 0.85f * 1024 + 0.06f;
+    return p.x >= 0.08f * 768 - 0.06f && p.x <= 0.92f * 768 + 0.06f &&
+           p.y >= 0.12f * 1024 - 0.06f && p.y <= 0.85f * 1024 + 0.06f;
 }
 
 TEST(MonkeyGestureTest, FocusedGesturesBeginOnTheControlsAtTheRim) {

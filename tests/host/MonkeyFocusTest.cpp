@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ TEST(FocusPlanTest, AStretchStartsOnArrivalAndLastsItsEvents) {
     d.gesture("Salon");
     EXPECT_FALSE(d.plan.focused());
     EXPECT_EQ(d.plan.stretches(), 1u);
+}
+
+TEST(FocusPlanTest, AStretchsLengthIsDrawnFromItsRange) {
+    FocusPlan::Settings s = always();
+    s.shortest = 100;
+    s.longest = 200;
+    s.staleFactor = 1;  // every visit starts one, though none hears anything
+    s.shareEvents = 1000000000;
+    Driver d(s);
+    std::set<uint64_t> lengths;
+    for (int visit = 0; visit < 200; ++visit) {
+        d.gesture("Salon");
+        ASSERT_TRUE(d.plan.focused());
+        const uint64_t left = d.plan.eventsLeft();
+        EXPECT_GE(left, 100u);
+        EXPECT_LE(left, 200u);
+        lengths.insert(left);
+        ++d.changes;
+        d.play(GestureKind::Wait, waitCommand());
+    }
+    EXPECT_GT(lengths.size(), 50u);
+    EXPECT_GT(*lengths.rbegin() - *lengths.begin(), 80u);
 }
 
 struct EndCase {
@@ -171,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, FocusExitTest,
                                            ExitCase{"BackKeyDidIt", GestureKind::Back, 0.5, false},
                                            ExitCase{"HostCallbackDidIt", GestureKind::Host, 0.2,
                                                     false}));
+
+TEST(FocusPlanTest, AWayOutTakenAgainIsRememberedOnce) {
+    Driver d(always());
+    for (eng::Vec2 home : {eng::Vec2{60, 870}, eng::Vec2{66, 874}, eng::Vec2{700, 80}}) {
+        d.gesture("Spa");
+        d.play(GestureKind::Tap, tapAt(home));
+        ++d.changes;
+        d.play(GestureKind::Wait, waitCommand());
+    }
+    const std::vector<eng::Vec2>* exits = d.plan.exitsOf("Spa");
+    ASSERT_NE(exits, nullptr);
+    // The second press of the home button, a few points off, is the same way out.
+    ASSERT_EQ(exits->size(), 2u);
+    EXPECT_FLOAT_EQ((*exits)[1].x, 700);
+}
 
 TEST(FocusPlanTest, KeepsTheFingersOffTheWaysOutOfEveryScreenAndKeepsTheGroups) {
     Driver d(always());

@@ -58,7 +58,8 @@ Monkey::Monkey(eng::Engine& engine, const HostEvents& events, HeadlessRunner& ru
       runner_(runner),
       settings_(std::move(settings)),
       random_(settings_.seed),
-      watch_(engine) {
+      watch_(engine),
+      focus_(settings_.focus) {
     if (settings_.drawEvery < 1) settings_.drawEvery = 1;
 }
 
@@ -188,8 +189,17 @@ MonkeyReport Monkey::run() {
     uint64_t played = 0;
     if (settings_.memoryEvery) noteMemory(0);
     while (played < settings_.events && report.failure.empty()) {
+        const std::set<std::string>* ever = watch_.soundsOf(watch_.currentScreen());
+        focus_.beforeGesture(random_, watch_.currentScreen(), played + 1, progressEvent_,
+                             watch_.soundsThisVisit(), ever ? ever->size() : 0);
+        context.focused = focus_.focused();
+        context.answered = focus_.answered();
         context.targets = std::move(survey_.targets);
         context.targetGroups = std::move(survey_.targetGroups);
+        focus_.noteTargets(context.targets);
+        focus_.keepOffExits(context.targets, context.targetGroups);
+        context.targetWeights =
+            focus_.focused() ? focus_.weigh(context.targets) : std::vector<float>{};
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
             if (played >= settings_.events) break;
@@ -210,6 +220,8 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, error->message);
                 break;
             }
+            focus_.afterEvent(gesture.kind, parsed.script->commands.front(), director.time(),
+                              watch_.sceneChanges());
             ++sentSinceProgress_[static_cast<int>(gesture.kind)];
             lastLines_.push_back(line);
             if (lastLines_.size() > kRememberedLines) lastLines_.pop_front();
@@ -218,6 +230,7 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, why);
                 break;
             }
+            focus_.afterLook(progressEvent_ == played);
             if (settings_.memoryEvery && played % settings_.memoryEvery == 0 &&
                 played < settings_.events)
                 noteMemory(played);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "host/runner/MonkeyFocus.h"
 #include "host/runner/MonkeyGestures.h"
 #include "host/runner/MonkeyWatch.h"
 
@@ -33,6 +34,8 @@ struct MonkeySettings {
     // The peak resident memory is noted at the start, every this many events and at the end,
     // so that a leak shows as growth along a long run; never when 0.
     uint64_t memoryEvery = 0;
+    // When the monkey stays on a screen and works it like a player.
+    FocusPlan::Settings focus;
     // The game's own check of its state after every event, told whether the app is in the
     // background: what is wrong, empty if nothing.
     std::function<std::string(bool away)> stateCheck;
@@ -50,10 +53,11 @@ struct MonkeyReport {
 
 // Plays random events against the running game on the fixed clock: taps, drags, touches of
 // two and three fingers, touches held across a scene change, the back key, waits and host
-// callbacks with good and bad arguments. Every event is one line of the runner's script
-// language, read back by the script parser and played by the runner, so the log is exactly
-// what was played and replays the run. After every event it checks the node tree (finite
-// transforms, a sane size) and that the game is not stuck.
+// callbacks with good and bad arguments; and in focus stretches (see FocusPlan) it stays on
+// a screen and plays it: buttons pressed again and again, tools carried and held. Every event is
+// one line of the runner's script language, read back by the script parser and played by the
+// runner, so the log is exactly what was played and replays the run. After every event it checks
+// the node tree (finite transforms, a sane size) and that the game is not stuck.
 class Monkey {
   public:
     Monkey(eng::Engine& engine, const HostEvents& events, HeadlessRunner& runner,
@@ -66,6 +70,7 @@ class Monkey {
     MonkeyReport run();
 
     const RunWatch& watch() const { return watch_; }
+    const FocusPlan& focus() const { return focus_; }
     // Quit requests of the title's back key that were logged and ignored.
     uint64_t quitRequestsIgnored() const { return quitRequests_; }
 
@@ -90,6 +95,7 @@ class Monkey {
     std::FILE* log_ = nullptr;
     uint64_t quitRequests_ = 0;
 
+    FocusPlan focus_;
     TreeSurvey survey_;
     // What the tree has looked like on this visit of the screen; a look not seen before is
     // progress, so an idle loop (a pulsing hint) does not hide a frozen screen.

@@ -38,31 +38,8 @@ class Maker {
     Maker(MonkeyRandom& r, const GestureContext& c) : r_(r), c_(c) {}
 
     Gesture make() {
-        struct Share {
-            GestureKind kind;
-            int weight;
-        };
-        static constexpr Share kMix[] = {
-            {GestureKind::Tap, 30},       {GestureKind::Drag, 28},
-            {GestureKind::MultiTouch, 7}, {GestureKind::CrossScreen, 3},
-            {GestureKind::Back, 4},       {GestureKind::Wait, 18},
-            {GestureKind::Host, 6},       {GestureKind::StrayTouch, 4},
-            {GestureKind::Away, 2},       {GestureKind::Scrub, 1},
-        };
-        int total = 0;
-        for (const Share& s : kMix)
-            total += s.weight;
-        int pick = static_cast<int>(r_.below(static_cast<uint64_t>(total)));
-        GestureKind kind = GestureKind::Wait;
-        for (const Share& s : kMix) {
-            if (pick < s.weight) {
-                kind = s.kind;
-                break;
-            }
-            pick -= s.weight;
-        }
-        g_.kind = kind;
-        switch (kind) {
+        g_.kind = pickKind();
+        switch (g_.kind) {
             case GestureKind::Tap:
                 tap();
                 break;
@@ -93,11 +70,59 @@ class Maker {
             case GestureKind::Scrub:
                 scrub();
                 break;
+            case GestureKind::Press:
+                press();
+                break;
+            case GestureKind::Stroke:
+                stroke();
+                break;
+            case GestureKind::Carry:
+                carry();
+                break;
+            case GestureKind::Hold:
+                hold();
+                break;
         }
         return std::move(g_);
     }
 
   private:
+    struct Share {
+        GestureKind kind;
+        int weight;
+    };
+
+    GestureKind pickKind() {
+        static constexpr Share kMix[] = {
+            {GestureKind::Tap, 30},       {GestureKind::Drag, 28},
+            {GestureKind::MultiTouch, 7}, {GestureKind::CrossScreen, 3},
+            {GestureKind::Back, 4},       {GestureKind::Wait, 18},
+            {GestureKind::Host, 6},       {GestureKind::StrayTouch, 4},
+            {GestureKind::Away, 2},       {GestureKind::Scrub, 1},
+        };
+        // A player at work: most of it strokes with tools taken or picked up, buttons
+        // pressed again and again, and now and then a hold or a pause to watch.
+        static constexpr Share kFocusMix[] = {
+            {GestureKind::Tap, 12},   {GestureKind::Press, 18}, {GestureKind::Stroke, 20},
+            {GestureKind::Carry, 20}, {GestureKind::Hold, 14},  {GestureKind::Wait, 8},
+            {GestureKind::Drag, 8},
+        };
+        return c_.focused ? pick(kFocusMix) : pick(kMix);
+    }
+
+    template <size_t N>
+    GestureKind pick(const Share (&mix)[N]) {
+        int total = 0;
+        for (const Share& s : mix)
+            total += s.weight;
+        int left = static_cast<int>(r_.below(static_cast<uint64_t>(total)));
+        for (const Share& s : mix) {
+            if (left < s.weight) return s.kind;
+            left -= s.weight;
+        }
+        return GestureKind::Wait;
+    }
+
     void add(std::string line) { g_.lines.push_back(std::move(line)); }
 
     // Anywhere in the frame, and now and then a little outside it.
@@ -120,7 +145,169 @@ class Maker {
     }
 
     // Half the time a node's centre, so buttons and tools are hit as often as empty space.
-    eng::Vec2 aimed() { return !c_.targets.empty() && r_.chance(0.5) ? target() : anywhere(); }
+    eng::Vec2 aimed() {
+        const double share = c_.focused ? 0.9 : 0.5;
+        return !c_.targets.empty() && r_.chance(share) ? target() : anywhere();
+    }
+
+    // While focused, the controls: a kind of thing with a node near the frame's rim, where
+    // buttons, arrows and tools lie around the character, then one of its kind there. A
+    // finger on the character's eyes or lips does nothing until a tool is in hand.
+    eng::Vec2 control() {
+        if (!c_.focused || c_.targets.empty() || !r_.chance(0.8)) return aimed();
+        const auto& groups = c_.targetGroups;
+        const bool grouped =
+            !groups.empty() && groups.front() == 0 && groups.back() < c_.targets.size();
+        const size_t count = grouped ? groups.size() : c_.targets.size();
+        const bool weighed = c_.targetWeights.size() == c_.targets.size();
+        const auto weightOf = [&](size_t i) { return weighed ? c_.targetWeights[i] : 1.0f; };
+        // Each kind with a node on the rim, worth its best one there.
+        struct Kind {
+            size_t first, end;
+            float weight;
+        };
+        std::vector<Kind> kinds;
+        double total = 0;
+        for (size_t g = 0; g < count; ++g) {
+            const size_t first = grouped ? groups[g] : g;
+            const size_t end =
+                grouped ? (g + 1 < count ? groups[g + 1] : c_.targets.size()) : g + 1;
+            float best = 0;
+            for (size_t i = first; i < end; ++i) {
+                if (onRim(c_.targets[i])) best = std::max(best, weightOf(i));
+            }
+            if (best > 0) {
+                kinds.push_back({first, end, best});
+                total += best;
+            }
+        }
+        if (kinds.empty()) return aimed();
+        double left = r_.between(0, total);
+        const Kind* kind = &kinds.back();
+        for (const Kind& k : kinds) {
+            if (left < k.weight) {
+                kind = &k;
+                break;
+            }
+            left -= k.weight;
+        }
+        std::vector<size_t> rim;
+        double sum = 0;
+        for (size_t i = kind->first; i < kind->end; ++i) {
+            if (!onRim(c_.targets[i])) continue;
+            rim.push_back(i);
+            sum += weightOf(i);
+        }
+        left = r_.between(0, sum);
+        for (size_t i : rim) {
+            if (left < weightOf(i)) return c_.targets[i];
+            left -= weightOf(i);
+        }
+        return c_.targets[rim.back()];
+    }
+
+    bool onRim(eng::Vec2 p) const {
+        const float w = c_.frame.width, h = c_.frame.height;
+        return p.x < kRimSide * w || p.x > (1 - kRimSide) * w || p.y < kRimEnd * h ||
+               p.y > (1 - kRimEnd) * h;
+    }
+
+    // Where the character of a makeover screen stands, with a margin for tools whose
+    // working point is off the finger.
+    eng::Vec2 middle() {
+        const float w = c_.frame.width, h = c_.frame.height;
+        return {static_cast<float>(r_.between(kMiddleLeft * w, kMiddleRight * w)),
+                static_cast<float>(r_.between(kMiddleLow * h, kMiddleHigh * h))};
+    }
+
+    static eng::Vec2 intoMiddle(eng::Vec2 p, eng::Size frame) {
+        return {std::clamp(p.x, kMiddleLeft * frame.width, kMiddleRight * frame.width),
+                std::clamp(p.y, kMiddleLow * frame.height, kMiddleHigh * frame.height)};
+    }
+
+    // A finger that travels from `from` in a handful of moves, one tick each.
+    eng::Vec2 travel(eng::Vec2 from, eng::Vec2 to, int moves) {
+        for (int i = 1; i <= moves; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(moves);
+            add("move " + point({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+        }
+        return to;
+    }
+
+    // A wandering path over the middle: steps of a finger's length in a heading that turns
+    // a little each time and turns back at the middle's edges, with short pauses, so that
+    // a tool passes over most of the face in a few seconds.
+    eng::Vec2 wander(eng::Vec2 at, int moves) {
+        double heading = r_.between(0, 2 * M_PI);
+        for (int i = 0; i < moves; ++i) {
+            heading += r_.between(-0.9, 0.9);
+            const double length = r_.between(30, 110);
+            eng::Vec2 next{at.x + static_cast<float>(length * std::cos(heading)),
+                           at.y + static_cast<float>(length * std::sin(heading))};
+            const eng::Vec2 inside = intoMiddle(next, c_.frame);
+            if (inside.x != next.x || inside.y != next.y) heading += M_PI;
+            at = inside;
+            add("move " + point(at));
+            if (r_.chance(0.12)) add("wait " + seconds(r_.between(0.05, 0.3)));
+        }
+        return at;
+    }
+
+    // A button, an arrow or a page tab tapped again and again, slowly enough for a pressed
+    // button's bounce to end between taps.
+    void press() {
+        const eng::Vec2 at = c_.answered && r_.chance(0.6) ? *c_.answered : control();
+        const int taps = 2 + static_cast<int>(r_.below(3));
+        for (int i = 0; i < taps; ++i) {
+            if (i) add("wait " + seconds(r_.between(0.35, 0.9)));
+            add("tap " + point(at));
+        }
+    }
+
+    // A tool picked up with a tap and worked over the middle in one long stroke.
+    void stroke() {
+        add("tap " + point(control()));
+        if (r_.chance(0.5)) add("wait " + seconds(r_.between(0.05, 0.5)));
+        const eng::Vec2 from = middle();
+        add("down " + point(from));
+        const eng::Vec2 end = wander(from, 5 + static_cast<int>(r_.below(16)));
+        add("up " + point(end));
+    }
+
+    // A tool taken where it lies and carried over the middle without lifting.
+    void carry() {
+        const eng::Vec2 from = control();
+        add("down " + point(from));
+        eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
+        at = wander(at, 5 + static_cast<int>(r_.below(16)));
+        add("up " + point(at));
+    }
+
+    // A tool taken and held over the middle for seconds: still but for a tremble, or
+    // drifting slowly across it. The shower, the steamer and the cleaners work while held.
+    void hold() {
+        const eng::Vec2 from = control();
+        add("down " + point(from));
+        eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
+        const double total = r_.between(3, 24);
+        const float reach = r_.chance(0.35) ? 12.0f : 45.0f;
+        for (double held = 0; held < total;) {
+            const double pause = r_.between(0.3, 1.5);
+            add("wait " + seconds(pause));
+            held += pause;
+            at = intoMiddle({at.x + static_cast<float>(r_.between(-reach, reach)),
+                             at.y + static_cast<float>(r_.between(-reach, reach))},
+                            c_.frame);
+            add("move " + point(at));
+        }
+        add("up " + point(at));
+    }
+
+    // Wide enough below the face for tools that work well above the finger (a lipstick
+    // painted 180 points up, a pimple remover's tip).
+    static constexpr float kMiddleLeft = 0.08f, kMiddleRight = 0.92f;
+    static constexpr float kMiddleLow = 0.12f, kMiddleHigh = 0.85f;
+    static constexpr float kRimSide = 0.15f, kRimEnd = 0.22f;
 
     eng::Vec2 dragEnd(eng::Vec2 from) {
         if (!c_.targets.empty() && r_.chance(0.35)) return target();  // a tool onto the face
@@ -150,7 +337,7 @@ class Maker {
         return seconds(r_.between(1.5, 5.0));
     }
 
-    void tap() { add(withFinger("tap " + point(aimed()), finger())); }
+    void tap() { add(withFinger("tap " + point(control()), finger())); }
 
     void drag() {
         const eng::Vec2 from = aimed();
@@ -304,6 +491,14 @@ const char* gestureName(GestureKind kind) {
             return "background and back";
         case GestureKind::Scrub:
             return "scrub";
+        case GestureKind::Press:
+            return "press";
+        case GestureKind::Stroke:
+            return "stroke";
+        case GestureKind::Carry:
+            return "carry";
+        case GestureKind::Hold:
+            return "hold";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ struct GestureContext {
     // Host callbacks to call, the known ones and any the host adds.
     std::vector<std::string> hostCallbacks;
     eng::Size frame{768, 1024};
+    // In a focus stretch the monkey stays on the screen and works it like a player: no back
+    // key, no host callbacks, no trips away; it presses buttons again and again, takes tools
+    // and pictures across the middle of the screen and holds them there.
+    bool focused = false;
+    // While focused: a place whose press showed something new lately (a next button that
+    // turns a page), which a player would press again.
+    std::optional<eng::Vec2> answered;
+    // While focused: how much each target is worth a try, parallel to targets (empty: all
+    // alike); what has been touched often on this visit is worth less.
+    std::vector<float> targetWeights;
 };
 
 // The kinds of gesture, for the mix and for messages.
@@ -48,9 +59,14 @@ enum class GestureKind {
     Host,
     StrayTouch,
     Away,
-    Scrub
+    Scrub,
+    // Only in a focus stretch:
+    Press,   // one target tapped a few times, as a player steps through pages
+    Stroke,  // a target tapped (a tool picked up), then a long wandering stroke
+    Carry,   // a long wandering stroke that begins on a target (a tool taken from a strip)
+    Hold     // a target taken to a spot in the middle and held nearly still for seconds
 };
-inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Scrub) + 1;
+inline constexpr int kGestureKinds = static_cast<int>(GestureKind::Hold) + 1;
 const char* gestureName(GestureKind kind);
 
 struct Gesture {
@@ -62,7 +78,8 @@ struct Gesture {
 // Arguments a host may send, good and bad, to every callback.
 const std::vector<std::string>& hostArguments();
 
-// Makes up one random gesture. Half of the taps and drag starts go to the centre of a target.
+// Makes up one random gesture. Half of the taps and drag starts go to the centre of a target;
+// in a focus stretch (context.focused) nearly all of them, from a mix of its own.
 Gesture makeGesture(MonkeyRandom& random, const GestureContext& context);
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <unordered_map>
 
@@ -85,6 +87,10 @@ struct Surveyor {
             visit(*child, world, shown);
     }
 
+    bool inFrame(eng::Vec2 p) const {
+        return p.x >= 0 && p.x < frame.width && p.y >= 0 && p.y < frame.height;
+    }
+
     void aim(const eng::Node& node, const eng::Affine& world) {
         const eng::Size size = node.contentSize();
         if (!(size.width > 0 && size.height > 0)) return;
@@ -92,9 +98,18 @@ struct Surveyor {
         // Backgrounds and frame-sized layers would take every other aimed touch to the
         // middle of the screen.
         if (box.size.width * box.size.height > 0.5f * frame.width * frame.height) return;
-        const eng::Vec2 centre = world.apply({size.width * 0.5f, size.height * 0.5f});
-        if (!(centre.x >= 0 && centre.x < frame.width && centre.y >= 0 && centre.y < frame.height))
-            return;  // parked, or outside the frame (a NaN fails these tests as well)
+        eng::Vec2 centre = world.apply({size.width * 0.5f, size.height * 0.5f});
+        if (!inFrame(centre)) {
+            // A node partly off the frame (a shower whose hose hangs below the edge) is aimed
+            // at the middle of the part that shows; a parked one shows nothing.
+            const float left = std::max(box.origin.x, 0.0f);
+            const float right = std::min(box.origin.x + box.size.width, frame.width);
+            const float bottom = std::max(box.origin.y, 0.0f);
+            const float top = std::min(box.origin.y + box.size.height, frame.height);
+            if (!(left < right && bottom < top)) return;  // a NaN fails these tests as well
+            centre = {(left + right) * 0.5f, (bottom + top) * 0.5f};
+            if (!inFrame(centre)) return;
+        }
         const std::string_view picture = pictureOf(node);
         if (picture.empty()) {
             groups.push_back({centre});
@@ -141,7 +156,10 @@ bool RunWatch::onTick() {
     ++ticks_;
     const eng::Scene* scene = engine_.director().runningScene();
     const bool changed = sawScene_ && scene != lastScene_;
-    if (changed) ++sceneChanges_;
+    if (changed) {
+        ++sceneChanges_;
+        visitSounds_.clear();
+    }
     // A scene is only compared with the one of the tick before, while that one is still
     // alive or has just been retired, so a new scene never shares the old one's address.
     if (!sawScene_ || changed || !layerFound_) {
@@ -168,6 +186,7 @@ void RunWatch::countSounds() {
             ++sounds_;
             // Sounds before the first tick belong to the screen that was running then.
             if (sawScene_) screenSounds_[current_].insert(events[i].file);
+            visitSounds_.insert(events[i].file);
         }
     }
     soundMark_ = events.size();

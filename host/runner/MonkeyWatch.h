@@ -74,6 +74,8 @@ class RunWatch {
     std::string soundsByScreen() const;
     // The distinct files started while the named screen was running.
     const std::set<std::string>* soundsOf(std::string_view screen) const;
+    // The distinct files started since the running screen came, on this visit of it.
+    size_t soundsThisVisit() const { return visitSounds_.size(); }
 
   private:
     size_t screenIndex(std::string_view name);
@@ -91,6 +93,7 @@ class RunWatch {
     size_t soundMark_ = 0;
     std::vector<std::pair<std::string, uint64_t>> screens_;
     std::vector<std::set<std::string>> screenSounds_;  // parallel to screens_
+    std::set<std::string> visitSounds_;
 };
 
 }  // namespace host

@@ -168,10 +168,22 @@ bool near(eng::Vec2 a, eng::Vec2 b) {
     return std::abs(a.x - b.x) < 0.06f && std::abs(a.y - b.y) < 0.06f;
 }
 
-TEST(MonkeyGestureTest, EveryLineIsOneScriptCommandAndTheMixHasEveryKind) {
+struct MixCase {
+    const char* name;
+    bool focused;
+    std::set<GestureKind> kinds;  // exactly the kinds the mix plays
+};
+void PrintTo(const MixCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MonkeyMixTest : public ::testing::TestWithParam<MixCase> {};
+
+TEST_P(MonkeyMixTest, EveryLineIsOneScriptCommandAndTheMixHasItsKinds) {
     GestureContext context;
     context.targets = {kButton, {700, 50}};
     context.hostCallbacks = {"ScaleMyView", "saveShareCallback"};
+    context.focused = GetParam().focused;
     std::set<GestureKind> kinds;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         MonkeyRandom random(seed);
@@ -183,10 +195,142 @@ TEST(MonkeyGestureTest, EveryLineIsOneScriptCommandAndTheMixHasEveryKind) {
                 const auto parsed = parseScript(line, "gesture");
                 ASSERT_TRUE(parsed.script) << line << ": " << parsed.error.message;
                 EXPECT_EQ(parsed.script->commands.size(), 1u) << line;
+                if (!GetParam().focused) continue;
+                // A focused monkey stays: no back key, no host callback, no trip away.
+                const auto kind = parsed.script->commands.front().kind;
+                EXPECT_TRUE(kind != Command::Kind::Back && kind != Command::Kind::Host &&
+                            kind != Command::Kind::Background && kind != Command::Kind::Foreground)
+                    << line;
             }
         }
     }
-    EXPECT_EQ(kinds.size(), static_cast<size_t>(kGestureKinds));
+    EXPECT_EQ(kinds, GetParam().kinds);
+}
+
+using K = GestureKind;
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, MonkeyMixTest,
+    ::testing::Values(MixCase{"Random",
+                              false,
+                              {K::Tap, K::Drag, K::MultiTouch, K::CrossScreen, K::Back, K::Wait,
+                               K::Host, K::StrayTouch, K::Away, K::Scrub}},
+                      MixCase{"Focused",
+                              true,
+                              {K::Tap, K::Drag, K::Wait, K::Press, K::Stroke, K::Carry, K::Hold}}));
+
+// The first touch of each focused gesture, the kind and the lines after it.
+struct Played {
+    GestureKind kind;
+    std::vector<Command> commands;
+};
+std::vector<Played> focusedGestures(const GestureContext& context, uint64_t seed, int count) {
+    MonkeyRandom random(seed);
+    std::vector<Played> out;
+    for (int i = 0; i < count; ++i) {
+        const Gesture g = makeGesture(random, context);
+        Played p{g.kind, {}};
+        for (const auto& line : g.lines)
+            p.commands.push_back(parseScript(line, "gesture").script->commands.front());
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool inMiddle(eng::Vec2 p) {
+    return p.x >= 0.08f * 768 - 0.06f && p.x <= 0.92f * 768 + 0.06f &&
+           p.y >= 0.12f * 1024 - 0.06f && p.y <= 0.85f * 1024 + 0.06f;
+}
+
+TEST(MonkeyGestureTest, FocusedGesturesBeginOnTheControlsAtTheRim) {
+    // Three kinds of thing: ten strands of hair over the middle, a tool by the frame's
+    // edge and an eye in the middle. A focused gesture mostly begins on the tool; the plain
+    // mix aims at it only now and then.
+    GestureContext context;
+    for (int i = 0; i < 10; ++i)
+        context.targets.push_back({300.0f + 10 * i, 500});
+    const eng::Vec2 tool{700, 80}, eye{384, 600};
+    context.targets.push_back(tool);
+    context.targets.push_back(eye);
+    context.targetGroups = {0, 10, 11};
+    auto onTool = [&](bool focused) {
+        context.focused = focused;
+        int starts = 0, hits = 0;
+        for (const Played& p : focusedGestures(context, 3, 3000)) {
+            if (p.kind != K::Tap && p.kind != K::Press && p.kind != K::Stroke &&
+                p.kind != K::Carry && p.kind != K::Hold)
+                continue;
+            ++starts;
+            hits += near(p.commands.front().from, tool);
+        }
+        return static_cast<double>(hits) / starts;
+    };
+    EXPECT_GT(onTool(true), 0.7);
+    EXPECT_LT(onTool(false), 0.35);
+}
+
+TEST(MonkeyGestureTest, FocusedStrokesAndHoldsWorkTheMiddleWithoutLifting) {
+    GestureContext context;
+    context.targets = {{700, 80}, {60, 870}};
+    context.focused = true;
+    std::set<GestureKind> seen;
+    for (const Played& p : focusedGestures(context, 9, 2000)) {
+        if (p.kind != K::Stroke && p.kind != K::Carry && p.kind != K::Hold) continue;
+        seen.insert(p.kind);
+        const auto& c = p.commands;
+        // A stroke picks its tool with a tap first; then one touch from down to up.
+        const size_t down = p.kind == K::Stroke ? (c[1].kind == Command::Kind::Wait ? 2 : 1) : 0;
+        ASSERT_EQ(c[down].kind, Command::Kind::Down);
+        ASSERT_EQ(c.back().kind, Command::Kind::Up);
+        double held = 0;
+        int moves = 0;
+        for (size_t i = down + 1; i + 1 < c.size(); ++i) {
+            ASSERT_TRUE(c[i].kind == Command::Kind::Move || c[i].kind == Command::Kind::Wait)
+                << "the finger lifts or another comes down mid-stroke";
+            if (c[i].kind == Command::Kind::Wait) held += c[i].seconds;
+            if (c[i].kind == Command::Kind::Move) ++moves;
+        }
+        EXPECT_GE(moves, 5);
+        // Where it ends, and all along a stroke, is over the middle.
+        EXPECT_TRUE(inMiddle(c.back().from)) << c.back().text;
+        if (p.kind == K::Hold) {
+            EXPECT_GE(held, 3.0) << "a hold of less than three seconds";
+            EXPECT_LE(held, 26.0);
+        } else {
+            EXPECT_LT(held, 6.0) << "a stroke that dawdles";
+        }
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(MonkeyGestureTest, APressTapsOnePlaceAgainSlowlyAndPrefersThePlaceThatAnswered) {
+    GestureContext context;
+    context.targets = {{700, 80}, {60, 870}, {40, 500}};
+    context.focused = true;
+    const eng::Vec2 answered{725, 136};
+    context.answered = answered;
+    int presses = 0, onAnswered = 0;
+    for (const Played& p : focusedGestures(context, 4, 2000)) {
+        if (p.kind != K::Press) continue;
+        ++presses;
+        std::vector<eng::Vec2> taps;
+        for (size_t i = 0; i < p.commands.size(); ++i) {
+            const Command& c = p.commands[i];
+            if (c.kind == Command::Kind::Tap) taps.push_back(c.from);
+            // Slow enough for a pressed button's bounce to end in between.
+            if (c.kind == Command::Kind::Wait) {
+                EXPECT_GE(c.seconds, 0.35 - 1e-9);
+            }
+        }
+        ASSERT_GE(taps.size(), 2u);
+        ASSERT_LE(taps.size(), 4u);
+        for (eng::Vec2 t : taps)
+            EXPECT_TRUE(near(t, taps.front()));
+        onAnswered += near(taps.front(), answered);
+    }
+    ASSERT_GT(presses, 100);
+    // 0.6 of them, against 0 without an answer.
+    EXPECT_GT(onAnswered, presses / 2);
+    EXPECT_LT(onAnswered, presses * 3 / 4);
 }
 
 TEST(MonkeyGestureTest, TheSeedDecidesTheGestures) {
@@ -239,6 +383,52 @@ TEST(MonkeyTest, AimsAtAKindOfThingFirstSoOneToolAmongManyStrandsIsStillHit) {
         std::count_if(begans.begin(), begans.end(), [](eng::Vec2 p) { return near(p, kButton); });
     EXPECT_GT(onButton, static_cast<long>(begans.size() / 12))
         << onButton << " of " << begans.size();
+}
+
+// A screen of pages: a next button at the top right turns to the next page, the home
+// button (kButton, bottom left) starts the screen again at its first page.
+struct PagedScreen {
+    static constexpr eng::Vec2 kNext{700, 80};
+    int page = 0;
+    int deepest = 0;
+    int visits = 1;
+
+    eng::Ptr<eng::Layer> make() {
+        auto layer = TrailLayer::create("PagedLayer");
+        eng::Sprite* marker = addSprite(*layer, "dot.png", {20, 20});
+        addSprite(*layer, "button.png", kNext);
+        layer->onBegan = [this, marker](TrailLayer&, const eng::Touch& t) {
+            if (near(t.location, kNext)) {
+                deepest = std::max(deepest, ++page);
+                marker->setPosition(20.0f + 20 * static_cast<float>(page % 30), 20);
+            } else if (near(t.location, kButton)) {
+                auto scene = eng::Scene::create();
+                page = 0;
+                ++visits;
+                scene->addChild(make());
+                eng::Engine::current().director().replaceScene(scene);
+            }
+        };
+        return layer;
+    }
+};
+
+TEST(MonkeyTest, InAFocusStretchItStaysOnTheScreenAndGoesDeepIntoItsPages) {
+    auto play = [](double startChance) {
+        PagedScreen paged;
+        Stage stage([&] { return paged.make(); });
+        MonkeySettings s = settings(12, 3000);
+        s.focus.startChance = startChance;
+        const MonkeyReport report = stage.play(s);
+        EXPECT_TRUE(report.passed()) << report.failure;
+        return paged;
+    };
+    const PagedScreen plain = play(0), focused = play(1);
+    // Without focus the home button and the back key end a visit every few dozen events;
+    // a focused monkey learns that the home button leads away and keeps off it.
+    EXPECT_GE(focused.deepest, 3 * plain.deepest) << plain.deepest << " pages without focus";
+    EXPECT_GE(focused.deepest, 20);
+    EXPECT_LT(focused.visits, plain.visits);
 }
 
 TEST(MonkeyTest, SendsEveryHostCallbackWithGoodAndBadArguments) {
@@ -304,7 +494,10 @@ TEST(MonkeyTest, CountsScreensTicksAndSceneChanges) {
     };
     Stage stage([&] { return make("ScreenA"); });
     const uint64_t start = stage.engine.director().tickIndex();
-    const MonkeyReport report = stage.play(settings(8, 2000));
+    // The plain mix, whose back keys change screens every few dozen events.
+    MonkeySettings s = settings(8, 2000);
+    s.focus.startChance = 0;
+    const MonkeyReport report = stage.play(s);
     ASSERT_TRUE(report.passed()) << report.failure;
 
     const uint64_t ticks = stage.engine.director().tickIndex() - start;
@@ -420,7 +613,9 @@ TEST(MonkeyTest, TheTitlesQuitRequestIsLoggedAndIgnored) {
         eng::Engine::current().hostBridge().call(kMainActivity, kGetInstance, kPromotionSignature);
     };
     eng::test::LogCapture log;
-    ASSERT_TRUE(stage.play(settings(2, 1000)).passed());
+    MonkeySettings s = settings(2, 1000);
+    s.focus.startChance = 0;  // the plain mix, which sends back keys
+    ASSERT_TRUE(stage.play(s).passed());
     EXPECT_FALSE(quit);
     EXPECT_GT(stage.quitsIgnored, 0u);
     EXPECT_TRUE(log.contains("ignored in a monkey run"));
@@ -568,6 +763,42 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"NudgedAPoint", [](eng::Sprite& s, eng::Node&) { s.setPositionX(101); }, false},
         LookCase{"Pulsed", [](eng::Sprite& s, eng::Node&) { s.setScale(1.1f); }, false},
         LookCase{"Turned", [](eng::Sprite& s, eng::Node&) { s.setRotation(10); }, false}));
+
+struct AimCase {
+    const char* name;
+    eng::Vec2 at;  // the centre of a 40 x 40 sprite
+    bool aimed;
+    eng::Vec2 aim;  // where, when aimed
+};
+void PrintTo(const AimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TreeSurveyAimTest : public ::testing::TestWithParam<AimCase> {};
+
+TEST_P(TreeSurveyAimTest, ANodeIsAimedAtWhereItShowsInTheFrame) {
+    eng::Engine engine;
+    addPicture(engine, "button.png", 40, 40);
+    auto root = eng::Node::create();
+    addSprite(*root, "button.png", GetParam().at);
+    const TreeSurvey survey = surveyTree(*root, {768, 1024});
+    if (!GetParam().aimed) {
+        EXPECT_TRUE(survey.targets.empty());
+        return;
+    }
+    ASSERT_EQ(survey.targets.size(), 1u);
+    EXPECT_TRUE(near(survey.targets[0], GetParam().aim))
+        << survey.targets[0].x << ", " << survey.targets[0].y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, TreeSurveyAimTest,
+    ::testing::Values(AimCase{"Inside", {300, 400}, true, {300, 400}},
+                      // A quarter of it shows, from the bottom edge up to y 10.
+                      AimCase{"HangsBelowTheEdge", {683, -10}, true, {683, 5}},
+                      AimCase{"StandsOffTheRightEdge", {778, 500}, true, {763, 500}},
+                      AimCase{"JustOutside", {-25, 500}, false, {}},
+                      AimCase{"Parked", {10000, 10000}, false, {}}));
 
 TEST(TreeSurveyFaultTest, NamesTheNodeWithANonFiniteTransform) {
     eng::Engine engine;

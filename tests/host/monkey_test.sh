@@ -66,6 +66,15 @@ long)
     grep -q '^memory: peak resident [0-9.]* MB at event 0, ' "$work/out" ||
         fail "no peak resident memory along the run"
     check_screen_sounds "$work/out"
+    # The makeup table was left through its panel: the painted look went to its files, and
+    # the dress-up showed them without a complaint.
+    for look in imageMackUpEyebarw.png imageMackUpEyeShadow.png imageMackUpLipstic.png \
+        imageBlushSet1.png; do
+        [ -s "$work/data/$look" ] || fail "the makeup table never wrote its look file $look"
+    done
+    if grep -q 'saved look .*cannot be shown\|no place for the saved look' "$work/run.log"; then
+        fail "the dress-up could not show a saved look: $(grep -m 3 'saved look' "$work/run.log")"
+    fi
     ;;
 replay)
     "$program" --headless --monkey 600 --seed 31 --data-dir "$work/data1" \

@@ -448,14 +448,14 @@ VM_SSE41 inline __m128i pairBilinear(__m128i x, __m128i wy, __m128i wx) {
     return _mm_srai_epi32(_mm_add_epi32(h, _mm_set1_epi32((16384 << 7) + 8192)), 14);
 }
 
+#if defined(__x86_64__)
+using RgbaWeights = PairWeights;
+
 VM_SSE41 inline __m128i loadQuad(const uint8_t* p, size_t rowBytes) {
     const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     return _mm_castpd_si128(
         _mm_loadh_pd(_mm_castsi128_pd(x), reinterpret_cast<const double*>(p + rowBytes)));
 }
-
-#if defined(__x86_64__)
-using RgbaWeights = PairWeights;
 
 // Pixel K of a step from its four taps.
 template <int K>

@@ -34,8 +34,8 @@ namespace {
 VM_SSE41 inline bool testZero(__m128i a, __m128i b) {
     return _mm_testz_si128(a, b);
 }
-// Only for values well inside the int range, where truncation and saturation agree.
-VM_SSE41 inline __m128i truncateInRange(__m128 v) {
+// Only for coverage: values from 0 to 2^23, where truncation is the floor.
+VM_SSE41 inline __m128i truncateCoverage(__m128 v) {
     return _mm_cvttps_epi32(v);
 }
 VM_SSE41 inline __m128 minf(__m128 a, __m128 b) {
@@ -56,18 +56,30 @@ VM_SSE41 inline __m128i roundBounds(__m128d up, __m128d down) {
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_ceil_pd(up)),
                               _mm_cvttpd_epi32(_mm_floor_pd(down)));
 }
-// A byte shuffle by constant indices, −1 giving zero.
+// A byte shuffle of one vector by constant indices (zeros come from bytes known to be zero:
+// wasm shuffles of two vectors cost several instructions).
 template <int... I>
 VM_SSE41 inline __m128i shuffleBytes(__m128i a) {
-    static_assert(sizeof...(I) == 16);
+    static_assert(sizeof...(I) == 16 && ((I >= 0 && I < 16) && ...));
     return _mm_shuffle_epi8(a, _mm_setr_epi8(static_cast<char>(I)...));
+}
+// The low and the high eight bytes widened to 16 bits.
+VM_SSE41 inline __m128i widenLo(__m128i a) {
+    return _mm_cvtepu8_epi16(a);
+}
+VM_SSE41 inline __m128i widenHi(__m128i a) {
+    return _mm_unpackhi_epi8(a, _mm_setzero_si128());
 }
 #else
 inline bool testZero(__m128i a, __m128i b) {
     return !wasm_v128_any_true(wasm_v128_and(static_cast<v128_t>(a), static_cast<v128_t>(b)));
 }
-inline __m128i truncateInRange(__m128 v) {
-    return static_cast<__m128i>(wasm_i32x4_trunc_sat_f32x4(static_cast<v128_t>(v)));
+// The saturating conversion takes eight instructions in V8 (its NaN and overflow checks);
+// a whole number below 2^23 plus 2^23 has the number in its low mantissa bits.
+inline __m128i truncateCoverage(__m128 v) {
+    const v128_t whole =
+        wasm_f32x4_add(wasm_f32x4_floor(static_cast<v128_t>(v)), wasm_f32x4_splat(8388608.0f));
+    return static_cast<__m128i>(wasm_i32x4_sub(whole, wasm_i32x4_splat(0x4B000000)));
 }
 // The pseudo-minimum and maximum are one instruction; they differ from SSE's only for NaNs
 // (which never reach these) and in the sign of a zero (which changes no result here).
@@ -88,14 +100,20 @@ inline __m128i roundBounds(__m128d up, __m128d down) {
     const v128_t d = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_floor(static_cast<v128_t>(down)));
     return static_cast<__m128i>(wasm_i64x2_shuffle(u, d, 0, 2));
 }
-// A constant shuffle is one instruction; the SSE byte shuffle becomes a masked swizzle.
+// A constant shuffle of one vector is one instruction; the SSE byte shuffle becomes a masked
+// swizzle, and an unpack against zero a shuffle of two vectors.
 using Bytes16 = int8_t __attribute__((__vector_size__(16)));
 template <int... I>
 inline __m128i shuffleBytes(__m128i a) {
-    static_assert(sizeof...(I) == 16);
+    static_assert(sizeof...(I) == 16 && ((I >= 0 && I < 16) && ...));
     return static_cast<__m128i>(
-        __builtin_shufflevector(static_cast<Bytes16>(a),
-                                static_cast<Bytes16>(wasm_i64x2_const(0, 0)), (I < 0 ? 16 : I)...));
+        __builtin_shufflevector(static_cast<Bytes16>(a), static_cast<Bytes16>(a), I...));
+}
+inline __m128i widenLo(__m128i a) {
+    return static_cast<__m128i>(wasm_u16x8_extend_low_u8x16(static_cast<v128_t>(a)));
+}
+inline __m128i widenHi(__m128i a) {
+    return static_cast<__m128i>(wasm_u16x8_extend_high_u8x16(static_cast<v128_t>(a)));
 }
 #endif
 
@@ -126,24 +144,23 @@ VM_SSE41 inline __m128i load32(const uint8_t* p) {
 
 // Colour, then coverage, as the portable modulate() does.
 VM_SSE41 inline __m128i modulate4(__m128i s, __m128i col, bool white, const uint8_t* cov) {
-    const __m128i z = _mm_setzero_si128();
-    __m128i lo = _mm_unpacklo_epi8(s, z), hi = _mm_unpackhi_epi8(s, z);
+    __m128i lo = widenLo(s), hi = widenHi(s);
     if (!white) {
         lo = mul255x(lo, col);
         hi = mul255x(hi, col);
     }
     if (cov) {
         const __m128i c = load32(cov);
-        lo = mul255x(lo, shuffleBytes<0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1>(c));
-        hi = mul255x(hi, shuffleBytes<2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1>(c));
+        // Bytes 4 to 15 are zero.
+        lo = mul255x(lo, shuffleBytes<0, 4, 0, 4, 0, 4, 0, 4, 1, 4, 1, 4, 1, 4, 1, 4>(c));
+        hi = mul255x(hi, shuffleBytes<2, 4, 2, 4, 2, 4, 2, 4, 3, 4, 3, 4, 3, 4, 3, 4>(c));
     }
     return _mm_packus_epi16(lo, hi);
 }
 
 VM_SSE41 inline __m128i mulByAlpha(__m128i d, __m128i inv) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i lo = mul255x(_mm_unpacklo_epi8(d, z), _mm_unpacklo_epi8(inv, z));
-    const __m128i hi = mul255x(_mm_unpackhi_epi8(d, z), _mm_unpackhi_epi8(inv, z));
+    const __m128i lo = mul255x(widenLo(d), widenLo(inv));
+    const __m128i hi = mul255x(widenHi(d), widenHi(inv));
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -217,12 +234,11 @@ VM_SSE41 inline void eraseAlphaStep(uint8_t* dst, const uint8_t* alpha, uint8_t 
         _mm_storeu_si128(dp, _mm_setzero_si128());
         return;
     }
-    const __m128i z = _mm_setzero_si128();
     const __m128i d = _mm_loadu_si128(dp);
-    const __m128i lo = mul255x(_mm_unpacklo_epi8(d, z),
-                               shuffleBytes<0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3>(inv));
-    const __m128i hi = mul255x(_mm_unpackhi_epi8(d, z),
-                               shuffleBytes<4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7>(inv));
+    const __m128i lo =
+        mul255x(widenLo(d), shuffleBytes<0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3>(inv));
+    const __m128i hi =
+        mul255x(widenHi(d), shuffleBytes<4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7>(inv));
     _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
 }
 
@@ -310,7 +326,7 @@ VM_SSE41 inline bool coverageRun(const EdgeRow& row, int n, uint8_t* out) {
         }
         const __m128 a = maxf(zero, _mm_sub_ps(_mm_add_ps(r[0], r[2]), one));
         const __m128 b = maxf(zero, _mm_sub_ps(_mm_add_ps(r[1], r[3]), one));
-        const __m128i c = truncateInRange(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(a, b), full), half));
+        const __m128i c = truncateCoverage(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(a, b), full), half));
         any = _mm_or_si128(
             any, i + 4 <= n ? c
                             : _mm_and_si128(c, _mm_cmpgt_epi32(_mm_set1_epi32(n - i),
@@ -350,7 +366,7 @@ struct Ramps {
         return minf(_mm_set1_ps(1.0f), maxf(_mm_setzero_ps(), _mm_add_ps(v, _mm_set1_ps(0.5f))));
     }
     static VM_SSE41 __m128i scale(__m128 coverage) {
-        return truncateInRange(
+        return truncateCoverage(
             _mm_add_ps(_mm_mul_ps(coverage, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
     }
 
@@ -591,12 +607,12 @@ VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m12
             hi = mul255x(hi, col);
         }
         if (Pairs != 0) {
-            // Coverage of pixels 0, 1 and 2, 3 spread over their channels.
+            // Coverage of pixels 0, 1 and 2, 3 spread over their channels (each lane's upper
+            // bytes are zero).
             const __m128i c = ramps.pairs<Pairs>(_mm_cvtepi32_ps(index));
-            lo = mul255x(lo,
-                         shuffleBytes<0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1>(c));
-            hi = mul255x(
-                hi, shuffleBytes<8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1>(c));
+            lo = mul255x(lo, shuffleBytes<0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5>(c));
+            hi = mul255x(hi,
+                         shuffleBytes<8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13>(c));
         }
         index = _mm_add_epi32(index, _mm_set1_epi32(4));
         const __m128i src = _mm_packus_epi16(lo, hi);

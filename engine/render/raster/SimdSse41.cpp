@@ -250,6 +250,37 @@ struct EraseAlphaStep {
     }
 };
 
+// One to three whole pixels (or bytes), moved in fixed sizes: a loop of small copies
+// becomes a library call in wasm.
+VM_SSE41 inline int32_t load32i(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+VM_SSE41 inline void store32i(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+VM_SSE41 inline __m128i loadPixels(const uint8_t* p, int n) {
+    if (n == 1) return _mm_cvtsi32_si128(load32i(p));
+    const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return n == 2 ? two : _mm_insert_epi32(two, load32i(p + 8), 2);
+}
+
+VM_SSE41 inline void storePixels(uint8_t* p, __m128i v, int n) {
+    if (n == 1) {
+        store32i(p, _mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) store32i(p + 8, _mm_extract_epi32(v, 2));
+}
+
+VM_SSE41 inline uint32_t loadBytes(const uint8_t* p, int n) {
+    return p[0] | (n > 1 ? uint32_t{p[1]} << 8 : 0u) | (n > 2 ? uint32_t{p[2]} << 16 : 0u);
+}
+
 // The last few pixels of a run take the same four-wide step on copies, so short runs never
 // fall back to one pixel at a time. `srcBytes` is 4 for RGBA sources, 1 for alpha.
 template <int SrcBytes, class Step>
@@ -259,17 +290,17 @@ VM_SSE41 inline void blendRun(uint8_t* dst, const uint8_t* src, int n, const uin
     for (; i + 4 <= n; i += 4)
         step(dst + 4 * i, src + SrcBytes * i, cov ? cov + i : nullptr);
     if (i == n) return;
-    // One to three pixels, copied in fixed sizes (no library calls on this path).
     const int rest = n - i;
-    alignas(16) uint8_t d[16], s[16] = {}, c[4] = {};
-    for (int k = 0; k < rest; ++k) {
-        std::memcpy(d + 4 * k, dst + 4 * (i + k), 4);
-        std::memcpy(s + SrcBytes * k, src + SrcBytes * (i + k), SrcBytes);
-        if (cov) c[k] = cov[i + k];
-    }
+    alignas(16) uint8_t d[16], s[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), loadPixels(dst + 4 * i, rest));
+    if (SrcBytes == 4)
+        _mm_store_si128(reinterpret_cast<__m128i*>(s), loadPixels(src + 4 * i, rest));
+    else
+        store32i(s, static_cast<int32_t>(loadBytes(src + i, rest)));
+    alignas(4) uint8_t c[4];
+    if (cov) store32i(c, static_cast<int32_t>(loadBytes(cov + i, rest)));
     step(d, s, cov ? c : nullptr);
-    for (int k = 0; k < rest; ++k)
-        std::memcpy(dst + 4 * (i + k), d + 4 * k, 4);
+    storePixels(dst + 4 * i, _mm_load_si128(reinterpret_cast<const __m128i*>(d)), rest);
 }
 
 VM_SSE41 void overSse41(uint8_t* dst, const uint8_t* src, int n, Color4 color, const uint8_t* cov) {
@@ -515,33 +546,33 @@ inline __m128i bilinearOne(const uint8_t* base, const int32_t* idx, size_t rowBy
 }
 #endif
 
+#if defined(__x86_64__)
+// Reading the indices back from memory is cheaper than extracting them lane by lane.
+VM_SSE41_STEP inline void tapIndices(const Taps& t, int32_t* idx) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx), t.idx);
+    asm volatile("" ::: "memory");
+}
+#else
+// In wasm a lane extraction is one instruction, and the store would go to the stack in memory.
+inline void tapIndices(const Taps& t, int32_t* idx) {
+    const v128_t v = static_cast<v128_t>(t.idx);
+    idx[0] = wasm_i32x4_extract_lane(v, 0);
+    idx[1] = wasm_i32x4_extract_lane(v, 1);
+    idx[2] = wasm_i32x4_extract_lane(v, 2);
+    idx[3] = wasm_i32x4_extract_lane(v, 3);
+}
+#endif
+
 // Four RGBA pixels of a step as 16-bit channels, pixels 0 and 1 in `lo`, 2 and 3 in `hi`.
 VM_SSE41_STEP inline void bilinearStep(const Walk& w, const Taps& t, size_t rowBytes, __m128i& lo,
                                        __m128i& hi) {
     alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), t.idx);
-    // Reading the indices back from memory is cheaper than extracting them lane by lane.
-    asm volatile("" ::: "memory");
+    tapIndices(t, idx);
     const RgbaWeights weights(t);
     lo = _mm_packs_epi32(bilinearOne<0>(w.base, idx, rowBytes, weights),
                          bilinearOne<1>(w.base, idx, rowBytes, weights));
     hi = _mm_packs_epi32(bilinearOne<2>(w.base, idx, rowBytes, weights),
                          bilinearOne<3>(w.base, idx, rowBytes, weights));
-}
-
-// Up to three whole pixels, moved in fixed sizes (no library calls on this path).
-VM_SSE41 inline __m128i loadPixels(const uint8_t* p, int n) {
-    alignas(16) uint8_t b[16] = {};
-    for (int k = 0; k < n; ++k)
-        std::memcpy(b + 4 * k, p + 4 * k, 4);
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(b));
-}
-
-VM_SSE41 inline void storePixels(uint8_t* p, __m128i v, int n) {
-    alignas(16) uint8_t b[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(b), v);
-    for (int k = 0; k < n; ++k)
-        std::memcpy(p + 4 * k, b + 4 * k, 4);
 }
 
 // Lanes past the end of a run sample clamped positions as well, so they read inside the
@@ -571,7 +602,7 @@ VM_SSE41 inline int32_t alphaPair(const uint8_t* p, size_t stride) {
 // Four alpha samples of a step, one in each 32-bit lane.
 VM_SSE41_STEP inline __m128i alphaStep(const Walk& w, const Taps& t, size_t rowBytes) {
     alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), t.idx);
+    tapIndices(t, idx);
     __m128i x =
         _mm_setr_epi32(alphaPair(w.base + idx[0], rowBytes), alphaPair(w.base + idx[1], rowBytes),
                        alphaPair(w.base + idx[2], rowBytes), alphaPair(w.base + idx[3], rowBytes));

@@ -2,6 +2,7 @@
 // pixels of the plain portable path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -96,19 +97,55 @@ TEST(RasterKernels, SimdFetchesMatchThePortableOnes) {
             const int64_t dx = uniform(rng, -3 << 16, 3 << 16),
                           dy = uniform(rng, -3 << 16, 3 << 16);
             const int n = uniform(rng, 0, 41);
+            // Nothing past the n pixels is written: the last step's extra lanes are dropped.
+            const auto untouchedFrom = [](const std::vector<uint8_t>& v, size_t from) {
+                return std::all_of(v.begin() + static_cast<ptrdiff_t>(from), v.end(),
+                                   [](uint8_t x) { return x == 2; });
+            };
             std::vector<uint8_t> a(4 * 41, 1), b(4 * 41, 2);
             ref.fetch(s, sx, sy, dx, dy, n, a.data());
             k->fetch(s, sx, sy, dx, dy, n, b.data());
             ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 4 * n),
                       std::vector<uint8_t>(b.begin(), b.begin() + 4 * n))
                 << "trial " << trial;
+            ASSERT_TRUE(untouchedFrom(b, 4 * static_cast<size_t>(n))) << "trial " << trial;
             raster::SampleSource sa = s;
             sa.pixels = alpha;
+            std::fill(b.begin(), b.end(), 2);
             ref.fetchAlpha(sa, sx, sy, dx, dy, n, a.data());
             k->fetchAlpha(sa, sx, sy, dx, dy, n, b.data());
             ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + n),
                       std::vector<uint8_t>(b.begin(), b.begin() + n))
                 << "trial " << trial;
+            ASSERT_TRUE(untouchedFrom(b, static_cast<size_t>(n))) << "trial " << trial;
+        }
+    }
+}
+
+TEST(RasterKernels, SimdCoverageMatchesThePortableOne) {
+    Rng rng(14);
+    const raster::Kernels& ref = raster::scalarKernels();
+    for (const raster::Kernels* k : simdTables()) {
+        for (int trial = 0; trial < 600; ++trial) {
+            raster::EdgeRow row;
+            for (int e = 0; e < 4; ++e) {
+                // Edges crossing the run, inside or outside all along it, and exactly on pixel
+                // centres (where hard edges go to their owner).
+                row.step[e] = trial % 7 == 0 ? 0.0f : uniformf(rng, -1.5f, 1.5f);
+                row.e[e] = trial % 5 == 0 ? static_cast<float>(uniform(rng, -3, 3))
+                                          : uniformf(rng, -20, 40);
+            }
+            row.hard = static_cast<uint8_t>(trial % 3 == 0 ? 0 : uniform(rng, 0, 15));
+            row.owns = static_cast<uint8_t>(uniform(rng, 0, 15));
+            const int n = uniform(rng, 0, 41);
+            std::vector<uint8_t> a(48, 1), b(48, 2);
+            const bool anyA = ref.coverage(row, n, a.data()), anyB = k->coverage(row, n, b.data());
+            ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + n),
+                      std::vector<uint8_t>(b.begin(), b.begin() + n))
+                << "trial " << trial;
+            EXPECT_EQ(anyA, anyB) << "trial " << trial;
+            EXPECT_TRUE(std::all_of(b.begin() + n, b.end(), [](uint8_t x) { return x == 2; }))
+                << "written past the run, trial " << trial;
         }
     }
 }
@@ -121,14 +158,23 @@ TEST(RasterKernels, SimdBlendsMatchThePortableOnes) {
             const int n = uniform(rng, 0, 41);
             std::vector<uint8_t> src(4 * 41), dst(4 * 41), cov(41), alpha(41);
             for (int i = 0; i < 41; ++i) {
-                // Runs of clear and opaque pixels reach the kernels' shortcuts.
-                const int kind = (i / 8 + trial) % 4;
+                // Runs of clear and opaque pixels reach the kernels' shortcuts; nearly opaque
+                // ones (alpha 254, over bright pixels) must miss them.
+                const int kind = (i / 8 + trial) % 5;
                 randomPremultiplied(rng, &src[4 * i]);
                 if (kind == 0) std::fill_n(&src[4 * i], 4, 0);
                 if (kind == 1) src[4 * i + 3] = 255;
+                if (kind == 4) src[4 * i + 3] = 254;
                 randomPremultiplied(rng, &dst[4 * i]);
-                cov[i] = static_cast<uint8_t>(kind == 2 ? 255 : uniform(rng, 0, 255));
+                if (kind == 4)
+                    std::fill_n(&dst[4 * i], 4, static_cast<uint8_t>(uniform(rng, 128, 255)));
+                cov[i] = static_cast<uint8_t>(kind == 2 || kind == 4 ? 255 : uniform(rng, 0, 255));
                 alpha[i] = kind == 0 ? 0 : (kind == 1 ? 255 : src[4 * i + 3]);
+                // An opaque step but for one pixel.
+                if (kind == 1 && trial % 2 && i % 8 == 0) {
+                    alpha[i] = 254;
+                    std::fill_n(&dst[4 * i], 4, static_cast<uint8_t>(uniform(rng, 128, 255)));
+                }
             }
             const Color4 color = randomColor(rng);
             const uint8_t* c = trial % 3 == 0 ? nullptr : cov.data();

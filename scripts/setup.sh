@@ -18,7 +18,8 @@ packages=(
 
 # The browser build and its test (scripts/web.sh, the browser test in scripts/test.sh).
 if [ "${1:-}" = "--web" ]; then
-    packages+=(emscripten dpkg-dev chromium nodejs python3)
+    # googletest: its sources, for the rasteriser's tests built for wasm.
+    packages+=(emscripten dpkg-dev chromium nodejs python3 googletest)
     # A node from elsewhere may bring its own npm, which Debian's package would fight.
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

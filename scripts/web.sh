@@ -59,7 +59,7 @@ for entry in "${variants[@]}"; do
             $options >/dev/null
     fi
     targets=(--target velvetmirror web_page)
-    [ "$name" = simd ] && targets+=(velvetmirror_bench)
+    [ "$name" = simd ] && targets+=(velvetmirror_bench web_raster_tests)
     cmake --build "$tree" -j "$jobs" "${targets[@]}"
 done
 

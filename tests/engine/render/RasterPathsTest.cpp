@@ -2,7 +2,10 @@
 // pixels of the plain portable path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,19 +97,55 @@ TEST(RasterKernels, SimdFetchesMatchThePortableOnes) {
             const int64_t dx = uniform(rng, -3 << 16, 3 << 16),
                           dy = uniform(rng, -3 << 16, 3 << 16);
             const int n = uniform(rng, 0, 41);
+            // Nothing past the n pixels is written: the last step's extra lanes are dropped.
+            const auto untouchedFrom = [](const std::vector<uint8_t>& v, size_t from) {
+                return std::all_of(v.begin() + static_cast<ptrdiff_t>(from), v.end(),
+                                   [](uint8_t x) { return x == 2; });
+            };
             std::vector<uint8_t> a(4 * 41, 1), b(4 * 41, 2);
             ref.fetch(s, sx, sy, dx, dy, n, a.data());
             k->fetch(s, sx, sy, dx, dy, n, b.data());
             ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + 4 * n),
                       std::vector<uint8_t>(b.begin(), b.begin() + 4 * n))
                 << "trial " << trial;
+            ASSERT_TRUE(untouchedFrom(b, 4 * static_cast<size_t>(n))) << "trial " << trial;
             raster::SampleSource sa = s;
             sa.pixels = alpha;
+            std::fill(b.begin(), b.end(), 2);
             ref.fetchAlpha(sa, sx, sy, dx, dy, n, a.data());
             k->fetchAlpha(sa, sx, sy, dx, dy, n, b.data());
             ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + n),
                       std::vector<uint8_t>(b.begin(), b.begin() + n))
                 << "trial " << trial;
+            ASSERT_TRUE(untouchedFrom(b, static_cast<size_t>(n))) << "trial " << trial;
+        }
+    }
+}
+
+TEST(RasterKernels, SimdCoverageMatchesThePortableOne) {
+    Rng rng(14);
+    const raster::Kernels& ref = raster::scalarKernels();
+    for (const raster::Kernels* k : simdTables()) {
+        for (int trial = 0; trial < 600; ++trial) {
+            raster::EdgeRow row;
+            for (int e = 0; e < 4; ++e) {
+                // Edges crossing the run, inside or outside all along it, and exactly on pixel
+                // centres (where hard edges go to their owner).
+                row.step[e] = trial % 7 == 0 ? 0.0f : uniformf(rng, -1.5f, 1.5f);
+                row.e[e] = trial % 5 == 0 ? static_cast<float>(uniform(rng, -3, 3))
+                                          : uniformf(rng, -20, 40);
+            }
+            row.hard = static_cast<uint8_t>(trial % 3 == 0 ? 0 : uniform(rng, 0, 15));
+            row.owns = static_cast<uint8_t>(uniform(rng, 0, 15));
+            const int n = uniform(rng, 0, 41);
+            std::vector<uint8_t> a(48, 1), b(48, 2);
+            const bool anyA = ref.coverage(row, n, a.data()), anyB = k->coverage(row, n, b.data());
+            ASSERT_EQ(std::vector<uint8_t>(a.begin(), a.begin() + n),
+                      std::vector<uint8_t>(b.begin(), b.begin() + n))
+                << "trial " << trial;
+            EXPECT_EQ(anyA, anyB) << "trial " << trial;
+            EXPECT_TRUE(std::all_of(b.begin() + n, b.end(), [](uint8_t x) { return x == 2; }))
+                << "written past the run, trial " << trial;
         }
     }
 }
@@ -119,14 +158,23 @@ TEST(RasterKernels, SimdBlendsMatchThePortableOnes) {
             const int n = uniform(rng, 0, 41);
             std::vector<uint8_t> src(4 * 41), dst(4 * 41), cov(41), alpha(41);
             for (int i = 0; i < 41; ++i) {
-                // Runs of clear and opaque pixels reach the kernels' shortcuts.
-                const int kind = (i / 8 + trial) % 4;
+                // Runs of clear and opaque pixels reach the kernels' shortcuts; nearly opaque
+                // ones (alpha 254, over bright pixels) must miss them.
+                const int kind = (i / 8 + trial) % 5;
                 randomPremultiplied(rng, &src[4 * i]);
                 if (kind == 0) std::fill_n(&src[4 * i], 4, 0);
                 if (kind == 1) src[4 * i + 3] = 255;
+                if (kind == 4) src[4 * i + 3] = 254;
                 randomPremultiplied(rng, &dst[4 * i]);
-                cov[i] = static_cast<uint8_t>(kind == 2 ? 255 : uniform(rng, 0, 255));
+                if (kind == 4)
+                    std::fill_n(&dst[4 * i], 4, static_cast<uint8_t>(uniform(rng, 128, 255)));
+                cov[i] = static_cast<uint8_t>(kind == 2 || kind == 4 ? 255 : uniform(rng, 0, 255));
                 alpha[i] = kind == 0 ? 0 : (kind == 1 ? 255 : src[4 * i + 3]);
+                // An opaque step but for one pixel.
+                if (kind == 1 && trial % 2 && i % 8 == 0) {
+                    alpha[i] = 254;
+                    std::fill_n(&dst[4 * i], 4, static_cast<uint8_t>(uniform(rng, 128, 255)));
+                }
             }
             const Color4 color = randomColor(rng);
             const uint8_t* c = trial % 3 == 0 ? nullptr : cov.data();
@@ -148,6 +196,166 @@ TEST(RasterKernels, SimdBlendsMatchThePortableOnes) {
             ASSERT_EQ(a, b) << "eraseAlpha trial " << trial;
         }
     }
+}
+
+// A quad for the fused row kernels: a w × h rectangle turned by `turn` degrees about its
+// centre (cx, cy), its columns limited to [clipL, clipR) of the target, sampling a region of
+// `img` through a random affine map.
+struct FusedCase {
+    raster::FusedQuad quad;
+    raster::RowSpans spans;
+    raster::SampleSource src;
+    int row0 = 0, row1 = 0;
+};
+
+FusedCase fusedCase(Rng& rng, const Image& img, const uint8_t* alpha, Image& target, double cx,
+                    double cy, double w, double h, double turn, int clipL, int clipR) {
+    FusedCase f;
+    const double a = turn * 3.14159265358979 / 180, ca = std::cos(a), sa = std::sin(a);
+    // Corners clockwise on the screen (y down), so that the inside is to the right of each edge.
+    const double lx[4] = {-w / 2, w / 2, w / 2, -w / 2}, ly[4] = {-h / 2, -h / 2, h / 2, h / 2};
+    double px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+        px[k] = cx + lx[k] * ca - ly[k] * sa;
+        py[k] = cy + lx[k] * sa + ly[k] * ca;
+    }
+    raster::RowSpans& sp = f.spans;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int k = 0; k < 4; ++k) {
+        const double dx = px[(k + 1) % 4] - px[k], dy = py[(k + 1) % 4] - py[k];
+        const double len = std::hypot(dx, dy);
+        f.quad.nx[k] = -dy / len;
+        f.quad.ny[k] = dx / len;
+        f.quad.c[k] = f.quad.nx[k] * px[k] + f.quad.ny[k] * py[k];
+        minX = std::min(minX, px[k]);
+        maxX = std::max(maxX, px[k]);
+        minY = std::min(minY, py[k]);
+        maxY = std::max(maxY, py[k]);
+        // Bounds that admit every pixel a soft edge reaches, a little past it.
+        const double nx = f.quad.nx[k], ny = f.quad.ny[k], c = f.quad.c[k];
+        const double t0 = -0.5 - 1e-3, t1 = 0.5 + 1e-3;
+        if (std::fabs(nx) < 1e-9) {
+            sp.rowOnly[sp.rowOnlys++] = {ny, c, t0, t1};
+            continue;
+        }
+        const raster::SpanBound b{(t0 + c) / nx - 0.5, (t1 + c) / nx - 0.5, -ny / nx};
+        if (nx > 0)
+            sp.left[sp.lefts++] = b;
+        else
+            sp.right[sp.rights++] = b;
+    }
+    sp.col0 = std::max(clipL, static_cast<int>(std::floor(minX - 1)));
+    sp.col1 = std::min(clipR, static_cast<int>(std::ceil(maxX + 1)));
+    f.row0 = std::max(0, static_cast<int>(std::floor(minY - 1)));
+    f.row1 = std::min(target.height, static_cast<int>(std::ceil(maxY + 1)));
+
+    raster::SampleSource& s = f.src;
+    s.pixels = alpha ? alpha : img.rgba.data();
+    s.stride = s.width = img.width;
+    s.height = img.height;
+    s.loX = uniform(rng, 0, img.width - 2);
+    s.hiX = uniform(rng, s.loX + 1, img.width - 1);
+    s.loY = uniform(rng, 0, img.height - 2);
+    s.hiY = uniform(rng, s.loY + 1, img.height - 1);
+    s.pairHiX = s.hiX - 1;
+    s.pairHiY = s.hiY - 1;
+    f.quad.src = &f.src;
+    f.quad.spans = &f.spans;
+    // Sample steps of up to three texels a pixel either way, from a start near the region.
+    f.quad.dColX = uniform(rng, -3 << 16, 3 << 16);
+    f.quad.dColY = uniform(rng, -3 << 16, 3 << 16);
+    f.quad.dRowX = uniform(rng, -3 << 16, 3 << 16);
+    f.quad.dRowY = uniform(rng, -3 << 16, 3 << 16);
+    const int64_t startX = int64_t{uniform(rng, s.loX - 4, s.hiX + 4)} << 16;
+    const int64_t startY = int64_t{uniform(rng, s.loY - 4, s.hiY + 4)} << 16;
+    f.quad.s0x = startX - sp.col0 * f.quad.dColX - f.row0 * f.quad.dRowX;
+    f.quad.s0y = startY - sp.col0 * f.quad.dColY - f.row0 * f.quad.dRowY;
+    f.quad.color = randomColor(rng);
+    f.quad.pixels = target.rgba.data();
+    f.quad.stride = target.stride();
+    return f;
+}
+
+// The fused rows pixel by pixel with the portable pieces: the row's span, its edge values at
+// the span's first pixel centre, then coverage, sample, colour and blend.
+void fusedReference(const raster::FusedQuad& q, int row0, int row1, bool erase) {
+    const bool white = raster::isWhite(q.color);
+    for (int j = row0; j < row1; ++j) {
+        int left = 0, right = 0;
+        if (!raster::outerSpan(*q.spans, j, left, right)) continue;
+        raster::EdgeRow row;
+        for (int k = 0; k < 4; ++k) {
+            row.e[k] = static_cast<float>(q.nx[k] * (left + 0.5) + (q.ny[k] * (j + 0.5) - q.c[k]));
+            row.step[k] = static_cast<float>(q.nx[k]);
+        }
+        for (int x = left; x < right; ++x) {
+            const uint8_t cov = raster::coverageAt(row, x - left);
+            const int64_t sx = q.s0x + x * q.dColX + j * q.dRowX;
+            const int64_t sy = q.s0y + x * q.dColY + j * q.dRowY;
+            uint8_t* d = q.pixels + j * q.stride + static_cast<size_t>(x) * 4;
+            if (erase) {
+                raster::eraseAlphaPixel(d, raster::bilinearAlpha(*q.src, sx, sy), q.color.a, &cov,
+                                        0);
+            } else {
+                uint8_t texel[4];
+                raster::bilinearTexel(*q.src, sx, sy, texel);
+                raster::overPixel(d, texel, q.color, white, &cov, 0);
+            }
+        }
+    }
+}
+
+TEST(RasterKernels, SimdFusedRowsMatchThePortablePieces) {
+    Rng rng(13);
+    Image img = patchwork(rng, 53, 41);
+    raster::TextureSummary summary;
+    summary.build(img);
+    const uint8_t* alpha = summary.alphaPlane(img);
+    Image background(83, 61);
+    for (int i = 0; i < 83 * 61; ++i)
+        randomPremultiplied(rng, &background.rgba[4 * i]);
+    // Rectangles upright (whose rows have edges fully inside for the whole run: the top and
+    // bottom ones, or with the columns clipped, the sides as well), on their side, turned,
+    // thinner than a pixel; runs of every length modulo four.
+    struct Shape {
+        const char* name;
+        double w, h, turn;
+        bool clipSides;
+    };
+    const Shape shapes[] = {
+        {"upright", 37.3, 21.6, 0, false},      {"upright, sides clipped", 90, 17.2, 0, true},
+        {"on its side", 19.5, 33.1, 90, false}, {"turned", 30.2, 24.7, 23, false},
+        {"turned, clipped", 70, 50, -61, true}, {"sliver", 0.6, 28.4, 7, false},
+        {"tiny", 2.3, 1.7, 45, false},
+    };
+    int runs = 0;
+    for (const raster::Kernels* k : simdTables()) {
+        if (!k->overRows || !k->eraseRows) continue;
+        for (int trial = 0; trial < 300; ++trial) {
+            const Shape& shape = shapes[trial % std::size(shapes)];
+            const bool erase = trial % 3 == 2;
+            const double scale = uniformf(rng, 0.7f, 1.3f);
+            const double turn =
+                shape.turn + (shape.turn == 0 || shape.turn == 90 ? 0.0 : uniformf(rng, -10, 10));
+            const int clipL = shape.clipSides ? uniform(rng, 10, 30) : 0;
+            const int clipR = shape.clipSides ? uniform(rng, 50, 73) : 83;
+            Image expected = background, got = background;
+            const double cx = uniformf(rng, 20, 63) + uniformf(rng, 0, 1),
+                         cy = uniformf(rng, 15, 46) + uniformf(rng, 0, 1);
+            const uint32_t seed = static_cast<uint32_t>(rng());
+            Rng a(seed), b(seed);
+            FusedCase ref = fusedCase(a, img, erase ? alpha : nullptr, expected, cx, cy,
+                                      shape.w * scale, shape.h * scale, turn, clipL, clipR);
+            FusedCase simd = fusedCase(b, img, erase ? alpha : nullptr, got, cx, cy,
+                                       shape.w * scale, shape.h * scale, turn, clipL, clipR);
+            fusedReference(ref.quad, ref.row0, ref.row1, erase);
+            (erase ? k->eraseRows : k->overRows)(simd.quad, simd.row0, simd.row1);
+            ASSERT_EQ(expected.rgba, got.rgba)
+                << shape.name << (erase ? " erased" : " over") << " trial " << trial;
+            ++runs;
+        }
+    }
+    if (runs == 0) GTEST_SKIP() << "no fused row kernels on this machine";
 }
 
 struct Scene {

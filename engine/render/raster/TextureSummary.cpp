@@ -48,6 +48,7 @@ void TextureSummary::build(const Image& image) {
         }
     }
     alpha_.clear();
+    inkBuilt_ = false;
 }
 
 const uint8_t* TextureSummary::alphaPlane(const Image& image) {
@@ -58,6 +59,14 @@ const uint8_t* TextureSummary::alphaPlane(const Image& image) {
             alpha_[i] = image.rgba[4 * i + 3];
     }
     return alpha_.data();
+}
+
+const InkHull& TextureSummary::inkHull(const Image& image) {
+    if (!inkBuilt_) {
+        ink_.build(image);
+        inkBuilt_ = true;
+    }
+    return ink_;
 }
 
 }  // namespace eng::raster

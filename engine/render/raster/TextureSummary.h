@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/raster/InkHull.h"
 
 namespace eng::raster {
 
@@ -44,6 +45,9 @@ class TextureSummary {
     // One byte a texel, rows `width` apart, with slack after the last texel for wide loads.
     const uint8_t* alphaPlane(const Image& image);
 
+    // Where the picture's non-empty texels lie, made when first asked for.
+    const InkHull& inkHull(const Image& image);
+
   private:
     int count(const std::vector<int32_t>& sat, int x0, int y0, int x1, int y1) const {
         const int tx0 = x0 / kTile, ty0 = y0 / kTile, tx1 = x1 / kTile + 1, ty1 = y1 / kTile + 1;
@@ -58,6 +62,8 @@ class TextureSummary {
     std::vector<uint8_t> tiles_;
     std::vector<int32_t> transparent_, opaque_;
     std::vector<uint8_t> alpha_;
+    InkHull ink_;
+    bool inkBuilt_ = false;
 };
 
 }  // namespace eng::raster

@@ -1,0 +1,201 @@
+#include "engine/render/raster/InkHull.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng::raster {
+namespace {
+
+constexpr double kFixed = 65536.0;
+constexpr double kMargin = 1e-3;              // texels every half-plane is pushed out by
+constexpr double kFlat = 1e-9;                // texels a pixel: a bound this flat is on rows only
+constexpr double kMinSavedPerRow = 12.0;      // pixels a row must be able to skip, on average,
+                                              // to pay for its bounds and the step it rounds to
+constexpr double kMinPlaneSavedPerRow = 1.0;  // pixels each bound must take off a row
+
+struct Point {
+    double x, y;
+};
+
+double cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Anticlockwise (y up) hull by the monotone chain; collinear points dropped.
+std::vector<Point> convexHull(std::vector<Point> p) {
+    std::sort(p.begin(), p.end(),
+              [](Point l, Point r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
+    if (p.size() < 3) return p;
+    std::vector<Point> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0)
+            --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i - 1]) <= 0)
+            --k;
+        h[k++] = p[i - 1];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+// Sutherland–Hodgman: the part of `poly` where a·x + b·y ≤ c.
+std::vector<Point> clip(const std::vector<Point>& poly, double a, double b, double c) {
+    std::vector<Point> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Point p = poly[i], q = poly[(i + 1) % poly.size()];
+        const double dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+        if (dp <= 0) out.push_back(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const double t = dp / (dp - dq);
+            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+        }
+    }
+    return out;
+}
+
+double area(const std::vector<Point>& poly) {
+    double s = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Point p = poly[i], q = poly[(i + 1) % poly.size()];
+        s += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(s) * 0.5;
+}
+
+}  // namespace
+
+void InkHull::build(const Image& image) {
+    planes_.clear();
+    empty_ = true;
+    // Each row's first and last inked texel are all the hull needs.
+    std::vector<Point> ends;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.row(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + 4 * x, 4);
+            if (p == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        ends.push_back({double(first), double(y)});
+        if (last != first) ends.push_back({double(last), double(y)});
+    }
+    if (ends.empty()) return;
+    empty_ = false;
+
+    double minX = ends[0].x, maxX = minX, minY = ends[0].y, maxY = minY;
+    for (Point p : ends) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    planes_ = {{-1, 0, -minX}, {1, 0, maxX}, {0, -1, -minY}, {0, 1, maxY}};
+
+    const std::vector<Point> hull = convexHull(ends);
+    struct Side {
+        InkPlane plane;
+        double length;
+    };
+    std::vector<Side> sides;
+    for (size_t i = 0; hull.size() >= 3 && i < hull.size(); ++i) {
+        const Point p = hull[i], q = hull[(i + 1) % hull.size()];
+        const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+        // Anticlockwise, so the outside is to the right of each side.
+        const double a = dy / len, b = -dx / len;
+        if (dx == 0 || dy == 0) continue;  // on the bounding box already
+        // The largest value over the hull, which the side's own is up to rounding.
+        double c = -INFINITY;
+        for (Point v : hull)
+            c = std::max(c, a * v.x + b * v.y);
+        sides.push_back({{a, b, c}, len});
+    }
+    std::sort(sides.begin(), sides.end(),
+              [](const Side& l, const Side& r) { return l.length > r.length; });
+    for (size_t i = 0; i < sides.size() && planes_.size() < InkSpans::kMax; ++i)
+        planes_.push_back(sides[i].plane);
+}
+
+InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
+    out = InkSpans{};
+    if (hull.empty()) return InkTest::Nothing;
+
+    // Sample positions (texels) of the grown corners; pixel (k, j) has its centre at
+    // (k + 0.5, j + 0.5).
+    std::vector<Point> corners(4);
+    double outX = 0, outY = 0;  // how far the clamp can move a sample, on each axis
+    for (int i = 0; i < 4; ++i) {
+        const double k = q.cornerX[i] - 0.5, j = q.cornerY[i] - 0.5;
+        const double x = (double(q.s0x) + k * double(q.dColX) + j * double(q.dRowX)) / kFixed;
+        const double y = (double(q.s0y) + k * double(q.dColY) + j * double(q.dRowY)) / kFixed;
+        corners[static_cast<size_t>(i)] = {x, y};
+        outX = std::max({outX, q.loX - x, x - q.hiX});
+        outY = std::max({outY, q.loY - y, y - q.hiY});
+    }
+
+    const double pixel =
+        std::fabs(double(q.dColX) * double(q.dRowY) - double(q.dColY) * double(q.dRowX)) /
+        (kFixed * kFixed);
+    const double rows = q.row1 - q.row0;
+    const double whole = area(corners);
+
+    // The planes grown for this quad, those cutting most first; each is kept only when it
+    // takes enough off what the ones before it leave, every bound costing every row.
+    struct Cut {
+        InkPlane plane;
+        double saved;
+    };
+    std::vector<Cut> cuts;
+    for (const InkPlane& p : hull.planes()) {
+        const double c = p.c + std::fabs(p.a) * (1 + outX) + std::fabs(p.b) * (1 + outY) + kMargin;
+        const std::vector<Point> left = clip(corners, p.a, p.b, c);
+        if (left.empty()) return InkTest::Nothing;
+        const double saved = whole - area(left);
+        if (saved > 0) cuts.push_back({{p.a, p.b, c}, saved});
+    }
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& l, const Cut& r) { return l.saved > r.saved; });
+
+    std::vector<Point> reached = corners;
+    double reachedArea = whole;
+    const double maxK = std::max(std::fabs(double(q.col0)), std::fabs(double(q.col1))) + 2;
+    for (const Cut& cut : cuts) {
+        const InkPlane& p = cut.plane;
+        const double c = p.c;
+        std::vector<Point> next = clip(reached, p.a, p.b, c);
+        if (next.empty()) return InkTest::Nothing;
+        const double nextArea = area(next);
+        if (!((reachedArea - nextArea) / pixel >= kMinPlaneSavedPerRow * rows)) continue;
+        reached = std::move(next);
+        reachedArea = nextArea;
+        // Along row j, pixel k: alpha·k + gamma·j ≤ beta.
+        const double alpha = (p.a * double(q.dColX) + p.b * double(q.dColY)) / kFixed;
+        const double gamma = (p.a * double(q.dRowX) + p.b * double(q.dRowY)) / kFixed;
+        const double beta = c - (p.a * double(q.s0x) + p.b * double(q.s0y)) / kFixed;
+        if (std::fabs(alpha) < kFlat) {
+            out.rowA[out.rows] = beta + std::fabs(alpha) * maxK;
+            out.rowB[out.rows++] = -gamma;
+        } else if (alpha > 0) {
+            out.rightA[out.rights] = beta / alpha;
+            out.rightB[out.rights++] = -gamma / alpha;
+        } else {
+            out.leftA[out.lefts] = beta / alpha;
+            out.leftB[out.lefts++] = -gamma / alpha;
+        }
+    }
+    if (out.rows + out.lefts + out.rights == 0) return InkTest::None;
+    if (!((whole - reachedArea) / pixel >= kMinSavedPerRow * rows)) return InkTest::None;
+    out.lo = q.col0 - 1.0;
+    out.hi = q.col1 + 1.0;
+    return InkTest::Rows;
+}
+
+}  // namespace eng::raster

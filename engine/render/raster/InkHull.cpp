@@ -106,7 +106,7 @@ void InkHull::build(const Image& image) {
         double length;
     };
     std::vector<Side> sides;
-    for (size_t i = 0; hull.size() >= 3 && i < hull.size(); ++i) {
+    for (size_t i = 0; hull.size() >= 2 && i < hull.size(); ++i) {
         const Point p = hull[i], q = hull[(i + 1) % hull.size()];
         const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
         // Anticlockwise, so the outside is to the right of each side.

@@ -37,9 +37,10 @@ struct InkSpans {
 }
 
 // For a fused run of n pixels from column `left` of row j: the offsets [first, end) worth
-// walking. `first` is a multiple of eight, so the run's eight-pixel steps keep their places;
-// the coverage ramps and sample positions still count from the run's own start. False when
-// no pixel of the run can reach ink. A null `ink` keeps the whole run.
+// walking. The coverage ramps and sample positions still count from the run's own start
+// (coverage is a float sum from there), and each pixel's bytes depend only on its own
+// offset, not on where in an eight-pixel step it lands, so the walk may start anywhere.
+// False when no pixel of the run can reach ink. A null `ink` keeps the whole run.
 [[gnu::always_inline]] inline bool inkRun(const InkSpans* ink, int j, int left, int n, int& first,
                                           int& end) {
     first = 0;

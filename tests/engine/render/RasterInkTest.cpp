@@ -1,0 +1,313 @@
+// Skipping the pixels whose bilinear taps are all empty texels must not change one byte, at
+// any SIMD level, through the fused rows and the separate kernels alike; and the bounds it
+// walks must hold every pixel that samples ink, while leaving out what is plainly empty.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/Texture.h"
+#include "engine/render/raster/InkHull.h"
+#include "engine/render/raster/InkSpans.h"
+#include "engine/render/raster/Rasterizer.h"
+
+namespace eng {
+namespace {
+
+using Rng = std::mt19937;
+
+int uniform(Rng& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+void inkTexel(Rng& rng, uint8_t* p) {
+    p[3] = static_cast<uint8_t>(uniform(rng, 0, 1) ? 255 : uniform(rng, 1, 255));
+    for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<uint8_t>(uniform(rng, 0, p[3]));
+}
+
+// A strand as the salon draws them: a band of ink narrowing from `wideRow` towards the
+// other end, empty on both flanks, with `emptyRows` fully empty rows at the narrow end.
+Image strand(Rng& rng, int w, int h, bool wideAtTop, int emptyRows) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const int fromWide = wideAtTop ? y : h - 1 - y;
+        if (fromWide >= h - emptyRows) continue;
+        const int half = std::max(1, (w / 2 - 2) * (h - fromWide) / h);
+        for (int x = w / 2 - half; x < w / 2 + half; ++x)
+            inkTexel(rng, img.pixel(x, y));
+    }
+    return img;
+}
+
+// One inked texel in an empty picture: the bounds are as tight as they get there.
+Image dot(int w, int h, int x, int y) {
+    Image img(w, h);
+    uint8_t* p = img.pixel(x, y);
+    p[0] = 90;
+    p[1] = 140;
+    p[2] = 200;
+    p[3] = 230;
+    return img;
+}
+
+// Colour under zero alpha: OVER adds it, so it is ink although it is transparent.
+Image ghost(Rng& rng, int w, int h) {
+    Image img(w, h);
+    for (int y = h / 3; y < 2 * h / 3; ++y)
+        for (int x = w / 4; x < w / 2; ++x)
+            img.pixel(x, y)[uniform(rng, 0, 2)] = static_cast<uint8_t>(uniform(rng, 1, 255));
+    return img;
+}
+
+// How a case's quad is drawn, beyond where.
+struct Look {
+    bool flipX = false, flipY = false;
+    Color4 color = {255, 255, 255, 255};
+    BlendFunc blend = blend::kDefault;
+    bool clipped = false;
+};
+
+const Color4 kWhite{255, 255, 255, 255};
+const BlendFunc kGeneral{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+
+Look tinted(Color4 c) {
+    return {false, false, c, blend::kDefault, false};
+}
+Look flipped(bool x, bool y) {
+    return {x, y, kWhite, blend::kDefault, false};
+}
+Look erased(uint8_t pressure) {
+    return {false, false, {255, 255, 255, pressure}, blend::kEraser, false};
+}
+Look added(Color4 c) {
+    return {false, false, c, blend::kAdditive, false};
+}
+Look clippedFlippedY() {
+    return {false, true, kWhite, blend::kDefault, true};
+}
+Look blendedFlipped() {
+    return {true, true, kWhite, kGeneral, false};
+}
+Look tintedFlipped(Color4 c) {
+    return {true, true, c, blend::kDefault, false};
+}
+
+struct Case {
+    const char* name;
+    int texture;  // into Pictures::textures
+    Rect region;  // empty: the whole picture
+    float degrees, sx, sy, x, y;
+    Look look;
+};
+
+struct Pictures {
+    std::vector<Ptr<Texture>> textures;
+    Pictures() {
+        Rng rng(7);
+        textures.push_back(Texture::create(strand(rng, 32, 120, false, 40), "strand"));
+        textures.push_back(Texture::create(strand(rng, 32, 120, true, 25), "strand, wide top"));
+        textures.push_back(Texture::create(dot(40, 40, 17, 22), "dot"));
+        textures.push_back(Texture::create(ghost(rng, 36, 30), "ghost"));
+        textures.push_back(Texture::create(dot(24, 24, 0, 23), "corner dot"));
+    }
+};
+
+const Pictures& pictures() {
+    static const Pictures p;
+    return p;
+}
+
+const Case kCases[] = {
+    {"strand upright", 0, {}, 0, 1, 0.5f, 30.3f, 10.7f, {}},
+    {"strand turned, tinted", 0, {}, 33, 0.6f, 0.6f, 20, 30, tinted({200, 120, 80, 255})},
+    {"strand across, flipped", 0, {}, 90, 0.75f, 0.4f, 10.2f, 60.6f, flipped(true, false)},
+    {"strand magnified, clipped", 0, {}, 135, 1.7f, 1.7f, 70, 90, clippedFlippedY()},
+    {"strand erased", 0, {}, 200, 0.3f, 0.3f, 50.5f, 40, erased(180)},
+    {"strand erased at full pressure", 0, {}, 17, 0.5f, 0.45f, 40, 50, erased(255)},
+    {"wide top, added", 1, {}, 301, 0.9f, 0.6f, 15, 80, added({90, 200, 255, 230})},
+    {"wide top, blended", 1, {}, 12.5f, 2.3f, 0.9f, 5, 95, blendedFlipped()},
+    {"wide top, half-texel region", 1, {0.5f, 3.25f, 31, 100.5f}, 64, 0.8f, 0.55f, 33, 70, {}},
+    {"strand region off its centre", 0, {8, 20, 16, 60}, 70, 1.5f, 1.2f, 60, 20, {}},
+    {"strand half off the target", 0, {}, 10, 0.9f, 0.9f, -5, 60, {}},
+    {"dot turned", 2, {}, 45, 3, 3, 48, 30, {}},
+    {"dot at a sub-pixel offset", 2, {}, 0, 1, 1, 20.5f, 30.25f, {}},
+    {"dot shrunk, erased", 2, {}, 160, 0.35f, 0.6f, 60, 60, erased(255)},
+    {"one texel wide, on the dot", 2, {17, 0, 1, 40}, 20, 20, 1.5f, 30, 80, {}},
+    {"one texel wide, inked at one end", 0, {4, 0, 1, 120}, 5, 12, 0.6f, 50, 60, {}},
+    {"one texel tall, at the edge", 4, {0, 23, 24, 1}, 75, 1.5f, 30, 40, 40, {}},
+    {"ghost over", 3, {}, 17, 1.3f, 1.7f, 30, 25, {}},
+    {"ghost added", 3, {}, 250, 1.1f, 0.8f, 70, 45, added(kWhite)},
+    {"ghost tinted, flipped", 3, {}, 95, 2.1f, 1.9f, 60, 70, tintedFlipped({128, 60, 10, 128})},
+};
+
+DrawQuad quadFor(const Case& c) {
+    const Texture* t = pictures().textures[static_cast<size_t>(c.texture)].get();
+    DrawQuad q;
+    q.texture = t;
+    q.texRect = c.region.size.width > 0 ? c.region : Rect{0, 0, t->size().width, t->size().height};
+    q.size = q.texRect.size;
+    q.transform = Affine::translation(c.x, c.y) * Affine::rotationClockwise(c.degrees) *
+                  Affine::scaling(c.sx, c.sy) *
+                  Affine::translation(-q.size.width / 2, -q.size.height / 2);
+    q.flipX = c.look.flipX;
+    q.flipY = c.look.flipY;
+    q.color = c.look.color;
+    q.blend = c.look.blend;
+    if (c.look.clipped) {
+        q.clipped = true;
+        q.clip = {52.3f, 63.6f, 35, 40};
+    }
+    return q;
+}
+
+Image background(int w, int h) {
+    Rng rng(3);
+    Image img(w, h);
+    for (int i = 0; i < w * h; ++i) {
+        uint8_t* p = &img.rgba[4 * static_cast<size_t>(i)];
+        p[3] = static_cast<uint8_t>(uniform(rng, 0, 3) == 0 ? 255 : uniform(rng, 0, 255));
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<uint8_t>(uniform(rng, 0, p[3]));
+    }
+    return img;
+}
+
+Image render(const DrawList& list, SimdLevel level, bool skip) {
+    Rasterizer::Options o;
+    o.simd = level;
+    o.threads = 1;
+    o.skipEmptyTexels = skip;
+    Rasterizer r(o);
+    Image target = background(100, 110);
+    r.draw(list, target);
+    return target;
+}
+
+int changed(const Image& a, const Image& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+             a.rgba[i + 2] != b.rgba[i + 2] || a.rgba[i + 3] != b.rgba[i + 3];
+    return n;
+}
+
+TEST(RasterInk, SkippingEmptyTexelsChangesNoByte) {
+    const std::string levels[] = {"scalar", "sse4.1", "avx2"};
+    const Image untouched = background(100, 110);
+    for (int level = 0; level <= static_cast<int>(Rasterizer::bestSimdLevel()); ++level) {
+        const SimdLevel simd = static_cast<SimdLevel>(level);
+        DrawList all;
+        for (const Case& c : kCases) {
+            DrawList one;
+            one.quads.push_back(quadFor(c));
+            all.quads.push_back(one.quads.back());
+            const Image walked = render(one, simd, false);
+            // A case that draws nothing would pass whatever the skip did.
+            EXPECT_GT(changed(walked, untouched), 0) << c.name;
+            EXPECT_EQ(changed(render(one, simd, true), walked), 0)
+                << c.name << " at " << levels[level];
+        }
+        EXPECT_EQ(changed(render(all, simd, true), render(all, simd, false)), 0)
+            << "all at " << levels[level];
+    }
+}
+
+// The walk's own mapping, one texel a pixel: pixel (k, j) samples texel position (k, j).
+raster::InkQuad identityQuad(int size) {
+    raster::InkQuad q;
+    q.dColX = 65536;
+    q.dRowY = 65536;
+    // The quad (0.5, 0.5)–(size − 0.5, size − 0.5), grown by 0.01 px more than its
+    // half-pixel ramp, so that its outermost samples are 0.51 texel outside the picture.
+    const double lo = -0.01, hi = size + 0.01;
+    const double xs[4] = {lo, hi, hi, lo}, ys[4] = {lo, lo, hi, hi};
+    for (int i = 0; i < 4; ++i) {
+        q.cornerX[i] = xs[i];
+        q.cornerY[i] = ys[i];
+    }
+    q.hiX = q.hiY = size - 1;
+    q.col1 = q.row1 = size;
+    return q;
+}
+
+raster::InkHull hullOf(const Image& img) {
+    raster::InkHull h;
+    h.build(img);
+    return h;
+}
+
+TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
+    // Ink at texel (17, 22) only. A pixel's taps are its sample's floor and the texel after
+    // it, so only samples in [16, 18) on each axis reach it; the clamp can move this quad's
+    // outermost samples by 0.51 texel, which the bounds add: pixels 16..18 on each axis.
+    raster::InkSpans spans;
+    ASSERT_EQ(raster::inkSpansFor(hullOf(dot(40, 40, 17, 22)), identityQuad(40), spans),
+              raster::InkTest::Rows);
+    for (int j = 0; j < 40; ++j) {
+        int l = 0, r = 40;
+        const bool any = raster::inkSpan(spans, j, l, r);
+        EXPECT_EQ(any, j >= 21 && j <= 23) << "row " << j;
+        if (!any) continue;
+        EXPECT_EQ(l, 16) << "row " << j;
+        EXPECT_EQ(r, 19) << "row " << j;
+    }
+    // The caller's own bounds are kept when they are the narrower.
+    int l = 17, r = 18;
+    ASSERT_TRUE(raster::inkSpan(spans, 22, l, r));
+    EXPECT_EQ(l, 17);
+    EXPECT_EQ(r, 18);
+
+    // A diagonal of ink: row j may reach it only from column j − 2 to column j + 2 (one
+    // texel of footprint and the clamp's half texel on each axis, rounded in).
+    Image diagonal(40, 40);
+    for (int i = 0; i < 40; ++i)
+        diagonal.pixel(i, i)[3] = 255;
+    ASSERT_EQ(raster::inkSpansFor(hullOf(diagonal), identityQuad(40), spans),
+              raster::InkTest::Rows);
+    for (const int j : {3, 20, 36}) {
+        int dl = 0, dr = 40;
+        ASSERT_TRUE(raster::inkSpan(spans, j, dl, dr)) << "row " << j;
+        EXPECT_LE(dl, j - 1) << "row " << j;
+        EXPECT_GE(dr, j + 2) << "row " << j;
+        EXPECT_GE(dl, j - 4) << "row " << j;
+        EXPECT_LE(dr, j + 5) << "row " << j;
+    }
+}
+
+TEST(RasterInk, PicturesWithNothingToSkipOrNothingToDraw) {
+    raster::InkSpans spans;
+    // All empty: no pixel can draw.
+    EXPECT_EQ(raster::inkSpansFor(hullOf(Image(20, 20)), identityQuad(20), spans),
+              raster::InkTest::Nothing);
+    // Ink all over: no bound cuts anything, so rows are not tested at all.
+    Image full(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            full.pixel(x, y)[3] = 255;
+    EXPECT_EQ(raster::inkSpansFor(hullOf(full), identityQuad(20), spans), raster::InkTest::None);
+    // Ink along one edge only: the row test would save too little to pay for itself.
+    Image rim = Image(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 19; ++x)
+            rim.pixel(x, y)[1] = 9;
+    EXPECT_EQ(raster::inkSpansFor(hullOf(rim), identityQuad(20), spans), raster::InkTest::None);
+    // A quad showing columns 11..15 of a picture inked left of column 10: even the samples
+    // its ramp reaches (from 10.49 on) have their taps at column 10 or beyond, so it draws
+    // nothing.
+    Image left(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 10; ++x)
+            left.pixel(x, y)[0] = 40;
+    raster::InkQuad part = identityQuad(5);
+    part.s0x = 11 * 65536;
+    part.hiX = part.hiY = 19;
+    EXPECT_EQ(raster::inkSpansFor(hullOf(left), part, spans), raster::InkTest::Nothing);
+    // A sixteenth of a texel further left its first pixel's taps are columns 9 and 10.
+    part.s0x = 10 * 65536 - 4096;
+    EXPECT_NE(raster::inkSpansFor(hullOf(left), part, spans), raster::InkTest::Nothing);
+}
+
+}  // namespace
+}  // namespace eng

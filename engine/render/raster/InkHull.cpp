@@ -43,25 +43,31 @@ std::vector<Point> convexHull(std::vector<Point> p) {
     return h;
 }
 
+// A convex polygon: a quad clipped by at most InkSpans::kMax half-planes.
+struct Polygon {
+    Point v[4 + InkSpans::kMax + 1];
+    int n = 0;
+};
+
 // Sutherland–Hodgman: the part of `poly` where a·x + b·y ≤ c.
-std::vector<Point> clip(const std::vector<Point>& poly, double a, double b, double c) {
-    std::vector<Point> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Point p = poly[i], q = poly[(i + 1) % poly.size()];
+Polygon clip(const Polygon& poly, double a, double b, double c) {
+    Polygon out;
+    for (int i = 0; i < poly.n; ++i) {
+        const Point p = poly.v[i], q = poly.v[(i + 1) % poly.n];
         const double dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
-        if (dp <= 0) out.push_back(p);
+        if (dp <= 0) out.v[out.n++] = p;
         if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
             const double t = dp / (dp - dq);
-            out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            out.v[out.n++] = {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
         }
     }
     return out;
 }
 
-double area(const std::vector<Point>& poly) {
+double area(const Polygon& poly) {
     double s = 0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Point p = poly[i], q = poly[(i + 1) % poly.size()];
+    for (int i = 0; i < poly.n; ++i) {
+        const Point p = poly.v[i], q = poly.v[(i + 1) % poly.n];
         s += p.x * q.y - q.x * p.y;
     }
     return std::fabs(s) * 0.5;
@@ -129,16 +135,20 @@ InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
     if (hull.empty()) return InkTest::Nothing;
 
     // Sample positions (texels) of the grown corners; pixel (k, j) has its centre at
-    // (k + 0.5, j + 0.5).
-    std::vector<Point> corners(4);
-    double outX = 0, outY = 0;  // how far the clamp can move a sample, on each axis
+    // (k + 0.5, j + 0.5). The clamp moves a sample at most as far as these reach past each
+    // side of the region.
+    Polygon corners;
+    corners.n = 4;
+    double belowX = 0, aboveX = 0, belowY = 0, aboveY = 0;
     for (int i = 0; i < 4; ++i) {
         const double k = q.cornerX[i] - 0.5, j = q.cornerY[i] - 0.5;
         const double x = (double(q.s0x) + k * double(q.dColX) + j * double(q.dRowX)) / kFixed;
         const double y = (double(q.s0y) + k * double(q.dColY) + j * double(q.dRowY)) / kFixed;
-        corners[static_cast<size_t>(i)] = {x, y};
-        outX = std::max({outX, q.loX - x, x - q.hiX});
-        outY = std::max({outY, q.loY - y, y - q.hiY});
+        corners.v[i] = {x, y};
+        belowX = std::max(belowX, q.loX - x);
+        aboveX = std::max(aboveX, x - q.hiX);
+        belowY = std::max(belowY, q.loY - y);
+        aboveY = std::max(aboveY, y - q.hiY);
     }
 
     const double pixel =
@@ -147,39 +157,53 @@ InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
     const double rows = q.row1 - q.row0;
     const double whole = area(corners);
 
-    // The planes grown for this quad, those cutting most first; each is kept only when it
-    // takes enough off what the ones before it leave, every bound costing every row.
+    // Each plane grown by the footprint, then for the clamp. A clamped sample lies on a side
+    // of the region; the clamp only brings it towards the ink on one side per axis (the low
+    // side for a negative coefficient). When that whole side is beyond the grown plane, a
+    // sample clamped onto it is skipped anyway and that axis needs no more; otherwise the
+    // plane is pushed out by the coefficient times how far the clamp can move a sample.
+    // The planes are then tried, those cutting most first, each kept only when it takes
+    // enough off what the ones before it leave: every bound costs every row.
     struct Cut {
         InkPlane plane;
         double saved;
     };
-    std::vector<Cut> cuts;
+    Cut cuts[InkSpans::kMax];
+    int cutCount = 0;
     for (const InkPlane& p : hull.planes()) {
-        const double c = p.c + std::fabs(p.a) * (1 + outX) + std::fabs(p.b) * (1 + outY) + kMargin;
-        const std::vector<Point> left = clip(corners, p.a, p.b, c);
-        if (left.empty()) return InkTest::Nothing;
+        if (cutCount == InkSpans::kMax) break;
+        const double c0 = p.c + std::fabs(p.a) + std::fabs(p.b) + kMargin;
+        const double minAX = std::min(p.a * q.loX, p.a * q.hiX);
+        const double minBY = std::min(p.b * q.loY, p.b * q.hiY);
+        double c = c0;
+        if (p.a != 0 && !(p.a * (p.a < 0 ? q.loX : q.hiX) + minBY > c0))
+            c += std::fabs(p.a) * (p.a < 0 ? belowX : aboveX);
+        if (p.b != 0 && !(p.b * (p.b < 0 ? q.loY : q.hiY) + minAX > c0))
+            c += std::fabs(p.b) * (p.b < 0 ? belowY : aboveY);
+        const Polygon left = clip(corners, p.a, p.b, c);
+        if (left.n == 0) return InkTest::Nothing;
         const double saved = whole - area(left);
-        if (saved > 0) cuts.push_back({{p.a, p.b, c}, saved});
+        if (saved > 0) cuts[cutCount++] = {{p.a, p.b, c}, saved};
     }
-    std::sort(cuts.begin(), cuts.end(),
-              [](const Cut& l, const Cut& r) { return l.saved > r.saved; });
+    for (int i = 1; i < cutCount; ++i)
+        for (int k = i; k > 0 && cuts[k].saved > cuts[k - 1].saved; --k)
+            std::swap(cuts[k], cuts[k - 1]);
 
-    std::vector<Point> reached = corners;
+    Polygon reached = corners;
     double reachedArea = whole;
     const double maxK = std::max(std::fabs(double(q.col0)), std::fabs(double(q.col1))) + 2;
-    for (const Cut& cut : cuts) {
-        const InkPlane& p = cut.plane;
-        const double c = p.c;
-        std::vector<Point> next = clip(reached, p.a, p.b, c);
-        if (next.empty()) return InkTest::Nothing;
+    for (int i = 0; i < cutCount; ++i) {
+        const InkPlane& p = cuts[i].plane;
+        const Polygon next = clip(reached, p.a, p.b, p.c);
+        if (next.n == 0) return InkTest::Nothing;
         const double nextArea = area(next);
         if (!((reachedArea - nextArea) / pixel >= kMinPlaneSavedPerRow * rows)) continue;
-        reached = std::move(next);
+        reached = next;
         reachedArea = nextArea;
         // Along row j, pixel k: alpha·k + gamma·j ≤ beta.
         const double alpha = (p.a * double(q.dColX) + p.b * double(q.dColY)) / kFixed;
         const double gamma = (p.a * double(q.dRowX) + p.b * double(q.dRowY)) / kFixed;
-        const double beta = c - (p.a * double(q.s0x) + p.b * double(q.s0y)) / kFixed;
+        const double beta = p.c - (p.a * double(q.s0x) + p.b * double(q.s0y)) / kFixed;
         if (std::fabs(alpha) < kFlat) {
             out.rowA[out.rows] = beta + std::fabs(alpha) * maxK;
             out.rowB[out.rows++] = -gamma;

@@ -239,25 +239,47 @@ raster::InkHull hullOf(const Image& img) {
 }
 
 TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
-    // Ink at texel (17, 22) only. A pixel's taps are its sample's floor and the texel after
-    // it, so only samples in [16, 18) on each axis reach it; the clamp can move this quad's
-    // outermost samples by 0.51 texel, which the bounds add: pixels 16..18 on each axis.
+    // Ink at texels (16..18, 21..23) only. A pixel's taps are its sample's floor and the
+    // texel after it, so only samples in [15, 19) on each axis reach the ink; the bounds are
+    // closed, so they keep pixel 19 and row 24 as well.
+    Image block(40, 40);
+    for (int y = 21; y <= 23; ++y)
+        for (int x = 16; x <= 18; ++x)
+            block.pixel(x, y)[3] = 200;
     raster::InkSpans spans;
-    ASSERT_EQ(raster::inkSpansFor(hullOf(dot(40, 40, 17, 22)), identityQuad(40), spans),
-              raster::InkTest::Rows);
+    ASSERT_EQ(raster::inkSpansFor(hullOf(block), identityQuad(40), spans), raster::InkTest::Rows);
     for (int j = 0; j < 40; ++j) {
         int l = 0, r = 40;
         const bool any = raster::inkSpan(spans, j, l, r);
-        EXPECT_EQ(any, j >= 21 && j <= 23) << "row " << j;
+        EXPECT_EQ(any, j >= 20 && j <= 24) << "row " << j;
         if (!any) continue;
-        EXPECT_EQ(l, 16) << "row " << j;
-        EXPECT_EQ(r, 19) << "row " << j;
+        EXPECT_EQ(l, 15) << "row " << j;
+        EXPECT_EQ(r, 20) << "row " << j;
     }
     // The caller's own bounds are kept when they are the narrower.
     int l = 17, r = 18;
     ASSERT_TRUE(raster::inkSpan(spans, 22, l, r));
     EXPECT_EQ(l, 17);
     EXPECT_EQ(r, 18);
+
+    // Ink down column 3 of a region starting at column 2, sampled from x = −5 on: the clamp
+    // takes the first pixels' samples to column 2, whose taps reach the ink, so they are
+    // kept; on the right the clamp only moves samples away from the ink, so the bound there
+    // is the footprint's alone (samples up to x = 4, pixel 9, and the closed bound's 10).
+    Image column(32, 40);
+    for (int y = 0; y < 40; ++y)
+        column.pixel(3, y)[2] = 77;
+    raster::InkQuad shifted = identityQuad(40);
+    shifted.s0x = -5 * 65536;
+    shifted.loX = 2;
+    shifted.hiX = 30;
+    ASSERT_EQ(raster::inkSpansFor(hullOf(column), shifted, spans), raster::InkTest::Rows);
+    for (const int j : {0, 17, 39}) {
+        int cl = 0, cr = 40;
+        ASSERT_TRUE(raster::inkSpan(spans, j, cl, cr)) << "row " << j;
+        EXPECT_EQ(cl, 0) << "row " << j;
+        EXPECT_EQ(cr, 10) << "row " << j;
+    }
 
     // A diagonal of ink: row j may reach it only from column j − 2 to column j + 2 (one
     // texel of footprint and the clamp's half texel on each axis, rounded in).

@@ -8,10 +8,11 @@ namespace eng::raster {
 namespace {
 
 constexpr double kFixed = 65536.0;
-constexpr double kMargin = 1e-3;              // texels every half-plane is pushed out by
-constexpr double kFlat = 1e-9;                // texels a pixel: a bound this flat is on rows only
-constexpr double kMinSavedPerRow = 12.0;      // pixels a row must be able to skip, on average,
-                                              // to pay for its bounds and the step it rounds to
+constexpr double kMargin = 1e-3;  // texels every half-plane is pushed out by
+constexpr double kFlat = 1e-9;    // texels a pixel: a bound this flat is on rows only
+// A row's bounds cost about a quarter of a fused eight-pixel step (BM_InkSpanRow against the
+// salon's frames), so a row must be able to skip this many pixels on average to pay.
+constexpr double kMinSavedPerRow = 4.0;
 constexpr double kMinPlaneSavedPerRow = 1.0;  // pixels each bound must take off a row
 
 struct Point {
@@ -144,6 +145,8 @@ InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
         const double k = q.cornerX[i] - 0.5, j = q.cornerY[i] - 0.5;
         const double x = (double(q.s0x) + k * double(q.dColX) + j * double(q.dRowX)) / kFixed;
         const double y = (double(q.s0y) + k * double(q.dColY) + j * double(q.dRowY)) / kFixed;
+        // A quad too thin to have corners of its own keeps every pixel.
+        if (!std::isfinite(x) || !std::isfinite(y)) return InkTest::None;
         corners.v[i] = {x, y};
         belowX = std::max(belowX, q.loX - x);
         aboveX = std::max(aboveX, x - q.hiX);

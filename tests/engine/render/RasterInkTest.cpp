@@ -3,6 +3,7 @@
 // walks must hold every pixel that samples ink, while leaving out what is plainly empty.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -329,6 +330,11 @@ TEST(RasterInk, PicturesWithNothingToSkipOrNothingToDraw) {
     // A sixteenth of a texel further left its first pixel's taps are columns 9 and 10.
     part.s0x = 10 * 65536 - 4096;
     EXPECT_NE(raster::inkSpansFor(hullOf(left), part, spans), raster::InkTest::Nothing);
+    // Edges so nearly parallel that the grown corners are lost to infinity: nothing is
+    // known about where the pixels sample, so every one is kept.
+    raster::InkQuad lost = identityQuad(20);
+    lost.cornerX[2] = INFINITY;
+    EXPECT_EQ(raster::inkSpansFor(hullOf(left), lost, spans), raster::InkTest::None);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // walks must hold every pixel that samples ink, while leaving out what is plainly empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -50,6 +51,14 @@ Image dot(int w, int h, int x, int y) {
     p[1] = 140;
     p[2] = 200;
     p[3] = 230;
+    return img;
+}
+
+// Ink in the last two rows of the first two columns, against the picture's edges.
+Image cornerBlock() {
+    Image img = dot(24, 24, 0, 23);
+    for (const auto& [x, y] : {std::pair{1, 23}, std::pair{0, 22}, std::pair{1, 22}})
+        std::copy_n(img.pixel(0, 23), 4, img.pixel(x, y));
     return img;
 }
 
@@ -111,7 +120,7 @@ struct Pictures {
         textures.push_back(Texture::create(strand(rng, 32, 120, true, 25), "strand, wide top"));
         textures.push_back(Texture::create(dot(40, 40, 17, 22), "dot"));
         textures.push_back(Texture::create(ghost(rng, 36, 30), "ghost"));
-        textures.push_back(Texture::create(dot(24, 24, 0, 23), "corner dot"));
+        textures.push_back(Texture::create(cornerBlock(), "corner block"));
     }
 };
 
@@ -138,6 +147,10 @@ const Case kCases[] = {
     {"one texel wide, on the dot", 2, {17, 0, 1, 40}, 20, 20, 1.5f, 30, 80, {}},
     {"one texel wide, inked at one end", 0, {4, 0, 1, 120}, 5, 12, 0.6f, 50, 60, {}},
     {"one texel tall, at the edge", 4, {0, 23, 24, 1}, 75, 1.5f, 30, 40, 40, {}},
+    // Shrunk so far that the ramp's samples reach texels past the ink at the picture's edge.
+    {"corner block shrunk", 4, {}, 0, 0.15f, 0.15f, 30.3f, 20.6f, {}},
+    {"corner block shrunk, turned", 4, {}, 180, 0.2f, 0.12f, 70.4f, 30.2f, flipped(true, false)},
+    {"corner block shrunk, across", 4, {}, 90, 0.13f, 0.18f, 50.7f, 90.1f, flipped(false, true)},
     {"ghost over", 3, {}, 17, 1.3f, 1.7f, 30, 25, {}},
     {"ghost added", 3, {}, 250, 1.1f, 0.8f, 70, 45, added(kWhite)},
     {"ghost tinted, flipped", 3, {}, 95, 2.1f, 1.9f, 60, 70, tintedFlipped({128, 60, 10, 128})},
@@ -296,6 +309,61 @@ TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
         EXPECT_GE(dr, j + 2) << "row " << j;
         EXPECT_GE(dl, j - 4) << "row " << j;
         EXPECT_LE(dr, j + 5) << "row " << j;
+    }
+}
+
+// Every pixel whose four taps include an inked texel, found by walking the taps themselves,
+// must be inside its row's bounds, for scattered ink of every shape sampled at every
+// sub-texel offset.
+TEST(RasterInk, BoundsHoldEveryTapOfScatteredInk) {
+    Rng rng(11);
+    raster::InkHull hull;  // one hull rebuilt for every picture, as a summary's is
+    for (int round = 0; round < 400; ++round) {
+        // 24 × 24 pixels sampling the middle of a 32 × 32 picture, from texel 4 on less a
+        // fraction, so that the clamp never moves a sample.
+        Image img(32, 32);
+        raster::InkQuad quad = identityQuad(24);
+        quad.hiX = quad.hiY = 31;
+        if (round < 2) {
+            // A thin triangle whose corner at (9, 8) is 1/24 texel off the line through the
+            // other two: pixel (4, 5), sampling (8, 9 − 1/65536), reaches it through its taps.
+            for (const auto& [x, y] : {std::pair{6, 6}, std::pair{9, 8}, std::pair{26, 19}})
+                img.pixel(round ? y : x, round ? x : y)[3] = 1;
+            quad.s0x = 4 * 65536 - (round ? 1 : 0);
+            quad.s0y = 4 * 65536 - (round ? 0 : 1);
+        } else {
+            const int texels = uniform(rng, 1, 9);
+            for (int i = 0; i < texels; ++i)
+                img.pixel(uniform(rng, 0, 31), uniform(rng, 0, 31))[uniform(rng, 0, 3)] = 1;
+            quad.s0x = 4 * 65536 - uniform(rng, 0, 65535);
+            quad.s0y = 4 * 65536 - uniform(rng, 0, 65535);
+        }
+        hull.build(img);
+        raster::InkSpans spans;
+        const raster::InkTest test = raster::inkSpansFor(hull, quad, spans);
+        if (test == raster::InkTest::None) continue;
+        // A sample clamped to the picture's texel centres, its taps the floor (at most the
+        // last but one texel) and the texel after it.
+        const auto firstTap = [](int64_t s) {
+            return std::min<int>(static_cast<int>(std::clamp<int64_t>(s, 0, 31 * 65536) >> 16), 30);
+        };
+        const auto inked = [&](int x, int y) {
+            const uint8_t* p = img.pixel(x, y);
+            return (p[0] | p[1] | p[2] | p[3]) != 0;
+        };
+        for (int j = 0; j < 24; ++j) {
+            int l = 0, r = 24;
+            const bool any = test == raster::InkTest::Rows && raster::inkSpan(spans, j, l, r);
+            const int y0 = firstTap(quad.s0y + j * int64_t{65536});
+            for (int k = 0; k < 24; ++k) {
+                const int x0 = firstTap(quad.s0x + k * int64_t{65536});
+                if (!inked(x0, y0) && !inked(x0 + 1, y0) && !inked(x0, y0 + 1) &&
+                    !inked(x0 + 1, y0 + 1))
+                    continue;
+                EXPECT_TRUE(any && k >= l && k < r)
+                    << "round " << round << ": pixel " << k << ", " << j;
+            }
+        }
     }
 }
 

@@ -270,6 +270,17 @@ TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
         EXPECT_EQ(l, 15) << "row " << j;
         EXPECT_EQ(r, 20) << "row " << j;
     }
+    // A fused run of 20 pixels from column 10: offsets 5..9 may reach ink, and the walk
+    // starts at the first of them; a run in a row without ink is skipped; without bounds the
+    // whole run is walked.
+    int first = -1, end = -1;
+    ASSERT_TRUE(raster::inkRun(&spans, 22, 10, 20, first, end));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(end, 10);
+    EXPECT_FALSE(raster::inkRun(&spans, 10, 10, 20, first, end));
+    ASSERT_TRUE(raster::inkRun(nullptr, 10, 10, 20, first, end));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 20);
     // The caller's own bounds are kept when they are the narrower.
     int l = 17, r = 18;
     ASSERT_TRUE(raster::inkSpan(spans, 22, l, r));

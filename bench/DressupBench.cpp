@@ -92,6 +92,8 @@ void BM_DressupTickDraw(benchmark::State& state) {
     }
     director.setFrameRenderer(nullptr);
     state.counters["quads"] = static_cast<double>(renderer.lastDrawList().quads.size());
+    // Rows the last frame drew again; the others showed what the frame before showed.
+    state.counters["rows"] = static_cast<double>(renderer.lastRowsDrawn());
     p.world.report(state);
 }
 BENCHMARK(BM_DressupTickDraw)

@@ -92,6 +92,8 @@ void tickAndDraw(benchmark::State& state, bool blowFirst, eng::Rasterizer::Optio
     }
     director.setFrameRenderer(nullptr);
     state.counters["quads"] = static_cast<double>(renderer.lastDrawList().quads.size());
+    // Rows the last frame drew again; the others showed what the frame before showed.
+    state.counters["rows"] = static_cast<double>(renderer.lastRowsDrawn());
     context(state, r.world);
 }
 

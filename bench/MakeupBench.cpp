@@ -147,6 +147,8 @@ void BM_MakeupTickDrawMidStroke(benchmark::State& state) {
     }
     p.director->setFrameRenderer(nullptr);
     state.counters["quads"] = static_cast<double>(renderer.lastDrawList().quads.size());
+    // Rows the last frame drew again; the others showed what the frame before showed.
+    state.counters["rows"] = static_cast<double>(renderer.lastRowsDrawn());
     p.world.report(state);
 }
 BENCHMARK(BM_MakeupTickDrawMidStroke)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -138,6 +138,8 @@ void runTickDraw(benchmark::State& state, Setup setup, std::vector<eng::Vec2> pa
     }
     director.setFrameRenderer(nullptr);
     state.counters["quads"] = static_cast<double>(renderer.lastDrawList().quads.size());
+    // Rows the last frame drew again; the others showed what the frame before showed.
+    state.counters["rows"] = static_cast<double>(renderer.lastRowsDrawn());
     report(state, p.world);
 }
 

@@ -1,8 +1,8 @@
 // The default hairstyle: 210 front and 91 back strands, one row each, as data.
 //
-// How the rows were laid out (the same rows as assets/art/hair.tsv, from which the picture
-// generator's salon preview hangs its strands; tools/assetgen/make_hair_layout.py writes
-// that table, and this file is that table as C++ rows):
+// How the rows were laid out (the same rows as assets/art/hair.tsv, which a test holds them to,
+// from which the picture generator's salon preview hangs its strands;
+// tools/assetgen/make_hair_layout.py writes that table, and this file is that table as C++ rows):
 // - Front roots lie on seven nested half-ellipse arcs over the head, each from the left
 //   temple over the crown to the right temple, spaced evenly along the arc (12 to 18 units
 //   apart): rows 0-41 the outermost, from (188.35, 619.85) over the crown (377.14, 853.48)

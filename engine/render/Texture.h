@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -7,6 +9,14 @@
 #include "engine/render/Image.h"
 
 namespace eng {
+
+// Pixels of an image, half-open: columns [x0, x1), rows [y0, y1), rows counted from the top.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    void unite(const PixelBox& o);
+    constexpr bool operator==(const PixelBox&) const = default;
+};
 
 // A picture the renderer can draw: premultiplied RGBA pixels and the name it was loaded
 // under. A texture made from a size alone has transparent pixels.
@@ -23,24 +33,41 @@ class Texture : public RefCounted {
     // The file name it was loaded from (empty for textures made in code).
     const std::string& name() const { return name_; }
     bool isPlaceholder() const { return placeholder_; }
+    // Unique among every texture this process makes, so that a texture made where a freed
+    // one lived is never taken for it.
+    uint64_t id() const { return id_; }
 
     const Image& image() const { return image_; }
-    // Pixels may be changed in place (render textures); bump the version so that
-    // anything derived from them is rebuilt.
-    Image& mutableImage() {
-        ++version_;
-        return image_;
-    }
+    // Pixels may be changed in place (render textures); the version is bumped so that
+    // anything derived from them is rebuilt. The first form may change every pixel; the
+    // second promises to change only those in `changed`, so a frame that shows the texture
+    // needs to redraw only what shows them.
+    Image& mutableImage() { return mutableImage(PixelBox{0, 0, image_.width, image_.height}); }
+    Image& mutableImage(const PixelBox& changed);
     uint64_t version() const { return version_; }
+    // A box holding every pixel changed after `version` (empty when none was). The last few
+    // changes are kept apart; older ones are merged, which only widens the box.
+    PixelBox changedSince(uint64_t version) const;
 
   private:
     friend class TextureCache;
-    Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {}
+    Texture(Image image, std::string name);
+
+    // Versions (from, to] changed the pixels of `box`.
+    struct Change {
+        uint64_t from = 0, to = 0;
+        PixelBox box;
+    };
+    // Enough for the strokes of a few seconds between two frames drawn.
+    static constexpr size_t kChanges = 64;
 
     Image image_;
     std::string name_;
+    uint64_t id_;
     uint64_t version_ = 0;
     bool placeholder_ = false;
+    std::array<Change, kChanges> changes_{};  // oldest first
+    size_t changeCount_ = 0;
 };
 
 }  // namespace eng

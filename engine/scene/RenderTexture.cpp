@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Log.h"
+#include "engine/render/DrawBounds.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/RenderVisitor.h"
@@ -53,7 +54,11 @@ void RenderTexture::end() {
 
 void RenderTexture::flush(const DrawList& list) {
     if (list.quads.empty()) return;
-    Engine::current().rasterizer().draw(list, texture()->mutableImage());
+    Texture& t = *texture();
+    PixelBox changed;
+    for (const DrawQuad& q : list.quads)
+        changed.unite(quadPixelBounds(q, t.width(), t.height()));
+    Engine::current().rasterizer().draw(list, t.mutableImage(changed));
 }
 
 bool RenderTexture::saveToFile(const std::string& path) const {

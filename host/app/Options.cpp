@@ -96,6 +96,7 @@ const std::vector<OptionRule>& optionRules() {
         flag("--demo", &Options::demo),
         flag("--summary", &Options::summary),
         flag("--keep-data", &Options::keepData),
+        flag("--check-redraw", &Options::checkRedraw),
         {"--monkey", true,
          [](Options& o, std::string_view v) {
              uint64_t n = 0;
@@ -260,6 +261,8 @@ std::string usageText() {
            "                          replays the run (with the same --seed and --summary)\n"
            "  --summary               after a headless script, print the events, ticks, scene\n"
            "                          changes, sounds started and ticks on each screen\n"
+           "  --check-redraw          headless: draw every frame that redrew only its changed\n"
+           "                          rows whole as well, and fail the run if they differ\n"
            "  --data-dir DIR          the writable folder for saves and settings (default:\n"
            "                          the XDG data folder for the window; a fresh temporary\n"
            "                          folder for a headless run, removed at its end)\n"
@@ -274,7 +277,9 @@ std::string usageText() {
            "                          language chosen in the game overrides it\n"
            "  --seed N                seed the random source (same seed, same run)\n"
            "  --window WxH            window size in pixels, such as 768x1024\n"
-           "                          (default: 9:16, 90% of the screen height)\n"
+           "                          (default: 9:16, 90% of the screen height); headless,\n"
+           "                          the window size the game lays itself out for\n"
+           "                          (default: 768x1024)\n"
            "  --host-event NAME[:ARG] call a host callback at the start of the first tick\n"
            "                          (repeatable, in order)\n"
            "  --check-assets [FILE]   look up every asset named in FILE (one per line, or\n"

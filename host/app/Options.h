@@ -41,6 +41,8 @@ struct Options {
     std::optional<uint64_t> monkeyEvents;  // --monkey: random events to play (implies headless)
     std::string monkeyLog;                 // where the monkey writes its events as a script
     bool summary = false;  // print the run summary (screens, scene changes, sounds) at the end
+    // Every frame drawn in part also drawn whole and compared; a difference fails the run.
+    bool checkRedraw = false;
 };
 
 struct OptionsParse {

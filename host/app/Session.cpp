@@ -65,8 +65,14 @@ void configureEngine(eng::Engine& engine, const Options& options) {
         if (auto map = files.resolve("fonts.map")) ::setenv("VM_FONT_MAP", map->c_str(), 1);
     }
 
+    // A window shows the design size fitted with bars; a headless run given a window size
+    // tells the game that size instead, so that its layout for other devices is played.
     auto& director = engine.director();
-    director.setWindowSize(director.designSize());
+    if (options.headless && options.window)
+        director.setWindowSize({static_cast<float>(options.window->width),
+                                static_cast<float>(options.window->height)});
+    else
+        director.setWindowSize(director.designSize());
 }
 
 void startApplication(eng::Engine& engine, Application& app, HostEvents& events,
@@ -116,7 +122,17 @@ RunnerSettings runnerSettings(Application& app, const Options& options) {
     settings.shotsFolder = options.shotsFolder;
     settings.enterBackground = [&app] { app.enterBackground(); };
     settings.enterForeground = [&app] { app.enterForeground(); };
+    settings.checkRedraw = options.checkRedraw;
     return settings;
+}
+
+// With --check-redraw: a frame drawn in part that differed from its whole draw fails the run.
+bool redrawFailed(const HeadlessRunner& runner) {
+    const uint64_t n = runner.redrawMismatches();
+    if (n == 0) return false;
+    std::fprintf(stderr, "velvetmirror: %llu frames drawn in part differed from a whole draw\n",
+                 static_cast<unsigned long long>(n));
+    return true;
 }
 
 // The monkey draws a frame on every 30th tick and on scene changes: the game's logic is what
@@ -148,7 +164,7 @@ int runMonkey(eng::Engine& engine, Application& app, HostEvents& events, const O
         std::fprintf(stderr, "velvetmirror: %s\n", report.failure.c_str());
         return 1;
     }
-    return 0;
+    return redrawFailed(runner) ? 1 : 0;
 }
 
 }  // namespace
@@ -195,6 +211,7 @@ int runHeadless(eng::Engine& engine, Application& app, HostEvents& events, const
         std::fprintf(stderr, "velvetmirror: %s\n", failure->describe().c_str());
         return 1;
     }
+    if (redrawFailed(*runner)) return 1;
     std::printf("script %s passed: %zu commands, %llu ticks\n", script->file.c_str(),
                 script->commands.size(), static_cast<unsigned long long>(director.tickIndex()));
     return 0;

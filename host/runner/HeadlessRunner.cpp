@@ -50,6 +50,7 @@ HeadlessRunner::HeadlessRunner(eng::Engine& engine, const HostEvents& events,
         if (draw) drawnTick_ = tick;
         return draw;
     });
+    renderer_.setCheckRedraw(settings_.checkRedraw);
     engine_.director().setFrameRenderer(&renderer_);
 }
 

@@ -24,6 +24,8 @@ struct RunnerSettings {
     // a script that uses them fails where they are not given.
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
+    // Each frame drawn in part is drawn whole as well and compared (see redrawMismatches).
+    bool checkRedraw = false;
 };
 
 // Plays a script against a launched game on the fixed 1/60 s clock, drawing through the
@@ -46,6 +48,8 @@ class HeadlessRunner {
 
     // The frame as the game stands now (drawn first if the last tick did not draw).
     const eng::Image& currentFrame();
+    // Frames whose rows kept from the frame before differed from a whole draw.
+    uint64_t redrawMismatches() const { return renderer_.redrawMismatches(); }
 
     // True between a `background` and the next `foreground`.
     bool isAway() const { return away_; }

@@ -45,7 +45,7 @@ check_screen_sounds() {
 case "$mode" in
 long)
     events=20000
-    "$program" --headless --monkey "$events" --seed 20240 --data-dir "$work/data" \
+    "$program" --headless --check-redraw --monkey "$events" --seed 20240 --data-dir "$work/data" \
         --log "$work/run.log" >"$work/out" 2>"$work/err"
     rc=$?
     cat "$work/out"

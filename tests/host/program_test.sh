@@ -43,6 +43,13 @@ expect_in err "--window wants WIDTHxHEIGHT" "a bad --window"
 run --no-such-option
 expect_rc 2 "an unknown option"
 
+# A headless run lays the game out for the window size it is given.
+"$program" --headless --verbose --seconds 0.5 --window 640x1136 >"$work/out" 2>"$work/err"
+rc=$?
+expect_rc 0 "a headless --window"
+grep -qF "screen size 640.000000 1136.000000" "$work/out" "$work/err" ||
+    fail "a headless --window 640x1136 is not the size the game sees"
+
 run --headless --log "$work/no/such/folder/log.txt"
 expect_rc 2 "an unwritable --log"
 

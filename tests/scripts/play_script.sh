@@ -7,5 +7,5 @@ script=$2
 out=$3
 rm -rf "$out"
 mkdir -p "$out"
-exec "$program" --headless --seed 1 --script "$script" --shots "$out" --data-dir "$out/data" \
+exec "$program" --headless --check-redraw --seed 1 --script "$script" --shots "$out" --data-dir "$out/data" \
     --log "$out/run.log"

@@ -77,23 +77,37 @@ double area(const Polygon& poly) {
 }  // namespace
 
 void InkHull::build(const Image& image) {
+    first_.assign(static_cast<size_t>(std::max(image.height, 0)), -1);
+    last_.assign(first_.size(), -1);
+    widen(image, 0, 0, image.width, image.height);
+}
+
+void InkHull::widen(const Image& image, int x0, int y0, int x1, int y1) {
+    y1 = std::min(y1, static_cast<int>(first_.size()));
+    for (int y = std::max(y0, 0); y < y1; ++y) {
+        const uint8_t* row = image.row(y);
+        int& first = first_[static_cast<size_t>(y)];
+        int& last = last_[static_cast<size_t>(y)];
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + 4 * x, 4);
+            if (p == 0) continue;
+            if (first < 0 || x < first) first = x;
+            last = std::max(last, x);
+        }
+    }
+    makePlanes();
+}
+
+void InkHull::makePlanes() {
     planes_.clear();
     empty_ = true;
     // Each row's first and last inked texel are all the hull needs.
     std::vector<Point> ends;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.row(y);
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p;
-            std::memcpy(&p, row + 4 * x, 4);
-            if (p == 0) continue;
-            if (first < 0) first = x;
-            last = x;
-        }
-        if (first < 0) continue;
-        ends.push_back({double(first), double(y)});
-        if (last != first) ends.push_back({double(last), double(y)});
+    for (size_t y = 0; y < first_.size(); ++y) {
+        if (first_[y] < 0) continue;
+        ends.push_back({double(first_[y]), double(y)});
+        if (last_[y] != first_[y]) ends.push_back({double(last_[y]), double(y)});
     }
     if (ends.empty()) return;
     empty_ = false;

@@ -20,10 +20,16 @@ struct InkPlane {
 class InkHull {
   public:
     void build(const Image& image);
+    // Adds the ink of texels [x0, x1) × [y0, y1) (inside the image, of the size last built)
+    // without forgetting any: the hull of a picture painted in part stays a bound on it.
+    void widen(const Image& image, int x0, int y0, int x1, int y1);
     bool empty() const { return empty_; }
     const std::vector<InkPlane>& planes() const { return planes_; }
 
   private:
+    void makePlanes();
+
+    std::vector<int> first_, last_;  // each row's first and last inked texel, −1 for none
     std::vector<InkPlane> planes_;
     bool empty_ = true;
 };

@@ -423,15 +423,20 @@ struct Rasterizer::Impl {
     TextureSummary* summaryFor(const Texture& t) {
         Cached& c = cache[&t];
         const Image& img = t.image();
-        if (!c.keep || c.version != t.version() || c.data != img.rgba.data() ||
-            c.width != img.width || c.height != img.height) {
+        const bool same =
+            c.keep && c.data == img.rgba.data() && c.width == img.width && c.height == img.height;
+        if (!same) {
             c.keep = Ptr<const Texture>(&t);
-            c.version = t.version();
             c.data = img.rgba.data();
             c.width = img.width;
             c.height = img.height;
             c.summary.build(img);
+        } else if (c.version != t.version()) {
+            // A canvas painted a little between two draws: only its changed tiles again.
+            const PixelBox changed = t.changedSince(c.version);
+            c.summary.update(img, changed.x0, changed.y0, changed.x1, changed.y1);
         }
+        c.version = t.version();
         c.lastDraw = draws;
         return &c.summary;
     }
@@ -833,6 +838,11 @@ void Rasterizer::releaseTextures() {
 }
 
 void Rasterizer::draw(const DrawList& list, Image& target) {
+    const RowSpan all{0, target.height};
+    draw(list, target, std::span<const RowSpan>(&all, 1));
+}
+
+void Rasterizer::draw(const DrawList& list, Image& target, std::span<const RowSpan> rows) {
     Impl& m = *impl_;
     if (target.empty() ||
         target.rgba.size() < static_cast<size_t>(target.width) * target.height * 4)
@@ -844,6 +854,11 @@ void Rasterizer::draw(const DrawList& list, Image& target) {
         else
             ++it;
     }
+
+    int rowsDrawn = 0;
+    for (const RowSpan& s : rows)
+        rowsDrawn += std::max(0, std::min(s.y1, target.height) - std::max(s.y0, 0));
+    if (rowsDrawn == 0) return;
 
     m.quads.resize(list.quads.size());
     size_t n = 0;
@@ -859,13 +874,18 @@ void Rasterizer::draw(const DrawList& list, Image& target) {
     const Kernels& kernels = m.kernels();
     for (PreparedQuad& q : m.quads)
         if (q.kind != Kind::Blit) m.finishEdges(q, kernels, target);
+    work *= double(rowsDrawn) / target.height;
 
     const Drawer drawer(kernels, m.options, target);
     const auto band = [&](int y0, int y1) {
         Scratch sc;
-        for (const PreparedQuad& q : m.quads) {
-            const int r0 = std::max(q.row0, y0), r1 = std::min(q.row1, y1);
-            if (r0 < r1) drawer.quadRows(q, r0, r1, sc);
+        for (const RowSpan& s : rows) {
+            const int a = std::max(y0, s.y0), b = std::min(y1, s.y1);
+            if (a >= b) continue;
+            for (const PreparedQuad& q : m.quads) {
+                const int r0 = std::max(q.row0, a), r1 = std::min(q.row1, b);
+                if (r0 < r1) drawer.quadRows(q, r0, r1, sc);
+            }
         }
     };
 
@@ -873,10 +893,12 @@ void Rasterizer::draw(const DrawList& list, Image& target) {
     // Bands small enough to stay in L2 while every quad crossing them is drawn; with threads
     // they are handed out as threads come free, so a band full of hair does not leave the
     // other thread idle.
-    const int rows = static_cast<int>(std::min(static_cast<size_t>(target.height),
-                                               std::max(kBandBytes / target.stride(), size_t{8})));
-    const int bands = (target.height + rows - 1) / rows;
-    const auto run = [&](int b) { band(b * rows, std::min(target.height, (b + 1) * rows)); };
+    const int bandRows = static_cast<int>(std::min(
+        static_cast<size_t>(target.height), std::max(kBandBytes / target.stride(), size_t{8})));
+    const int bands = (target.height + bandRows - 1) / bandRows;
+    const auto run = [&](int b) {
+        band(b * bandRows, std::min(target.height, (b + 1) * bandRows));
+    };
     const int threads = m.threads();
     if (threads > 1 && bands > 1 && work >= double(m.options.minPixelsForThreads)) {
         if (!m.pool || m.pool->workers() != threads - 1)

@@ -3,6 +3,7 @@
 #include <cstddef>  // before Image.h, which uses size_t
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
@@ -55,6 +56,13 @@ class Rasterizer {
     Rasterizer& operator=(const Rasterizer&) = delete;
 
     void draw(const DrawList& list, Image& target);
+    // Rows [y0, y1) of the target, counted from the top.
+    struct RowSpan {
+        int y0 = 0, y1 = 0;
+    };
+    // Draws only the given rows, leaving every other row as it was; each row drawn gets the
+    // same pixels as a whole draw gives it. The spans are sorted and do not overlap.
+    void draw(const DrawList& list, Image& target, std::span<const RowSpan> rows);
 
     // The fastest level this CPU runs.
     static SimdLevel bestSimdLevel();

@@ -18,6 +18,9 @@ class TextureSummary {
     static constexpr int kTile = 16;
 
     void build(const Image& image);
+    // The texels in columns [x0, x1) and rows [y0, y1) changed, and nothing else since the
+    // last build or update of this image (of the same size).
+    void update(const Image& image, int x0, int y0, int x1, int y1);
 
     // Texel rectangle, inclusive, already inside the image.
     bool allTransparent(int x0, int y0, int x1, int y1) const {
@@ -49,6 +52,10 @@ class TextureSummary {
     const InkHull& inkHull(const Image& image);
 
   private:
+    // Tiles [tx0, tx1) × [ty0, ty1) read again from the image.
+    void scanTiles(const Image& image, int tx0, int ty0, int tx1, int ty1);
+    void sumTiles();
+
     int count(const std::vector<int32_t>& sat, int x0, int y0, int x1, int y1) const {
         const int tx0 = x0 / kTile, ty0 = y0 / kTile, tx1 = x1 / kTile + 1, ty1 = y1 / kTile + 1;
         const size_t w = static_cast<size_t>(tilesX_) + 1;
@@ -58,6 +65,7 @@ class TextureSummary {
         return (x1 / kTile - x0 / kTile + 1) * (y1 / kTile - y0 / kTile + 1);
     }
 
+    int width_ = 0, height_ = 0;
     int tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> tiles_;
     std::vector<int32_t> transparent_, opaque_;

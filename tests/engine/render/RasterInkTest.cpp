@@ -228,6 +228,39 @@ TEST(RasterInk, SkippingEmptyTexelsChangesNoByte) {
     }
 }
 
+// A canvas painted in part between two draws: ink added far outside the old hull must be
+// drawn by a rasteriser that bounded the canvas's ink before, as by a fresh one.
+TEST(RasterInk, InkPaintedIntoACanvasIsDrawn) {
+    Rng rng(5);
+    Ptr<Texture> canvas = Texture::create(dot(48, 48, 6, 8), "canvas");
+    DrawList list;
+    DrawQuad q;
+    q.texture = canvas.get();
+    q.size = canvas->size();
+    q.texRect = {0, 0, 48, 48};
+    q.transform = Affine::translation(50.3f, 55.1f) * Affine::rotationClockwise(21) *
+                  Affine::scaling(1.6f, 1.4f) * Affine::translation(-24, -24);
+    list.quads.push_back(q);
+    for (const SimdLevel level : {SimdLevel::Scalar, Rasterizer::bestSimdLevel()}) {
+        Rasterizer::Options o;
+        o.simd = level;
+        o.threads = 1;
+        Rasterizer kept(o);
+        Image first = background(100, 110);
+        kept.draw(list, first);
+        // Paint a block at the far corner, telling the canvas only that box changed.
+        Image& pixels = canvas->mutableImage(PixelBox{30, 34, 44, 46});
+        for (int y = 34; y < 46; ++y)
+            for (int x = 30; x < 44; ++x)
+                inkTexel(rng, pixels.pixel(x, y));
+        Image again = background(100, 110);
+        kept.draw(list, again);
+        EXPECT_GT(changed(again, first), 20) << "the new ink was not drawn";
+        EXPECT_EQ(changed(again, render(list, level, true)), 0);
+        EXPECT_EQ(changed(again, render(list, level, false)), 0);
+    }
+}
+
 // The walk's own mapping, one texel a pixel: pixel (k, j) samples texel position (k, j).
 raster::InkQuad identityQuad(int size) {
     raster::InkQuad q;

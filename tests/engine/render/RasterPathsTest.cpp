@@ -322,5 +322,53 @@ TEST(RasterPaths, ChangedOrReplacedTexturesAreSummarisedAfresh) {
     }
 }
 
+// A canvas painted a box at a time between draws: the summaries kept from the draw before
+// are brought up to date for the box alone, and every draw must match a rasteriser that
+// summarises the canvas afresh, for the OVER and the eraser paths alike.
+TEST(RasterPaths, PaintedBoxesOfACanvasAreSummarisedAgain) {
+    struct Paint {
+        int x0, y0, x1, y1;
+        uint8_t alpha;  // 0 clears the box
+    };
+    const Paint paints[] = {
+        {0, 0, 16, 16, 255},     {20, 5, 21, 90, 255},      {33, 47, 80, 49, 128},
+        {0, 0, 200, 120, 0},     {150, 100, 260, 140, 255}, {-10, -10, 5, 5, 255},
+        {40, 40, 120, 110, 255}, {41, 41, 119, 109, 0},
+    };
+    Ptr<Texture> canvas = Texture::create(200, 120, "canvas");
+    Rasterizer kept;
+    const auto drawBoth = [&](BlendFunc blend) {
+        DrawList list;
+        DrawQuad q;
+        q.texture = canvas.get();
+        q.size = canvas->size();
+        q.texRect = {0, 0, q.size.width, q.size.height};
+        q.transform = Affine::translation(7.25f, 3.5f) * Affine::rotationClockwise(4) *
+                      Affine::scaling(1.3f, 1.1f);
+        q.blend = blend;
+        list.quads.push_back(q);
+        Image a(300, 200), b(300, 200);
+        std::fill(a.rgba.begin(), a.rgba.end(), 200);
+        std::fill(b.rgba.begin(), b.rgba.end(), 200);
+        kept.draw(list, a);
+        Rasterizer fresh;
+        fresh.draw(list, b);
+        return a.rgba == b.rgba;
+    };
+    EXPECT_TRUE(drawBoth(blend::kDefault));
+    EXPECT_TRUE(drawBoth(blend::kEraser));
+    for (const Paint& p : paints) {
+        Image& img = canvas->mutableImage({p.x0, p.y0, p.x1, p.y1});
+        for (int y = std::max(p.y0, 0); y < std::min(p.y1, img.height); ++y)
+            for (int x = std::max(p.x0, 0); x < std::min(p.x1, img.width); ++x) {
+                uint8_t* px = img.pixel(x, y);
+                px[0] = px[1] = px[2] = static_cast<uint8_t>(p.alpha / 2);
+                px[3] = p.alpha;
+            }
+        EXPECT_TRUE(drawBoth(blend::kDefault)) << "over, after " << p.x0 << "," << p.y0;
+        EXPECT_TRUE(drawBoth(blend::kEraser)) << "eraser, after " << p.x0 << "," << p.y0;
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -132,6 +132,15 @@ void BM_HairSalonTickDrawWithout(benchmark::State& state) {
 }
 BENCHMARK(BM_HairSalonTickDrawWithout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A dryer move redraws most rows, so this is the one to read the skip's worth from.
+void BM_HairSalonFrameAfterDryerMoveWithout(benchmark::State& state) {
+    eng::Rasterizer::Options o = withThreads(1);
+    o.skipEmptyTexels = false;
+    state.SetLabel("no empty-texel skipping");
+    tickAndDraw(state, true, o);
+}
+BENCHMARK(BM_HairSalonFrameAfterDryerMoveWithout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One dryer move: every strand turned away from the dryer and the front ones reordered.
 void BM_HairSalonDryerMove(benchmark::State& state) {
     RunningSalon r;

@@ -362,15 +362,15 @@ TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
 TEST(RasterInk, BoundsHoldEveryTapOfScatteredInk) {
     Rng rng(11);
     raster::InkHull hull;  // one hull rebuilt for every picture, as a summary's is
-    for (int round = 0; round < 400; ++round) {
-        // 24 × 24 pixels sampling the middle of a 32 × 32 picture, from texel 4 on less a
-        // fraction, so that the clamp never moves a sample.
+    for (int round = 0; round < 600; ++round) {
+        // 24 × 24 pixels, one texel a pixel, over a 32 × 32 picture.
         Image img(32, 32);
         raster::InkQuad quad = identityQuad(24);
         quad.hiX = quad.hiY = 31;
         if (round < 2) {
             // A thin triangle whose corner at (9, 8) is 1/24 texel off the line through the
-            // other two: pixel (4, 5), sampling (8, 9 − 1/65536), reaches it through its taps.
+            // other two: pixel (4, 5), sampling (8, 9 − 1/65536), reaches it through its
+            // taps. The samples stay inside the picture, so the clamp adds no slack.
             for (const auto& [x, y] : {std::pair{6, 6}, std::pair{9, 8}, std::pair{26, 19}})
                 img.pixel(round ? y : x, round ? x : y)[3] = 1;
             quad.s0x = 4 * 65536 - (round ? 1 : 0);
@@ -379,17 +379,38 @@ TEST(RasterInk, BoundsHoldEveryTapOfScatteredInk) {
             const int texels = uniform(rng, 1, 9);
             for (int i = 0; i < texels; ++i)
                 img.pixel(uniform(rng, 0, 31), uniform(rng, 0, 31))[uniform(rng, 0, 3)] = 1;
-            quad.s0x = 4 * 65536 - uniform(rng, 0, 65535);
-            quad.s0y = 4 * 65536 - uniform(rng, 0, 65535);
+            if (round % 3 == 0) {
+                // A slanted line of ink, whose hull has long tilted sides.
+                const int x0 = uniform(rng, 0, 31), y0 = uniform(rng, 0, 31);
+                const int x1 = uniform(rng, 0, 31), y1 = uniform(rng, 0, 31);
+                for (int t = 0; t <= 40; ++t)
+                    img.pixel(x0 + (x1 - x0) * t / 40, y0 + (y1 - y0) * t / 40)[3] = 9;
+            }
+            // Half the rounds sample inside the picture only; the others sample a region
+            // of it from outside its sides, where the clamp moves samples onto them.
+            if (round % 2 == 0) {
+                quad.s0x = 4 * 65536 - uniform(rng, 0, 65535);
+                quad.s0y = 4 * 65536 - uniform(rng, 0, 65535);
+            } else {
+                quad.loX = uniform(rng, 0, 12);
+                quad.hiX = uniform(rng, quad.loX, 31);
+                quad.loY = uniform(rng, 0, 12);
+                quad.hiY = uniform(rng, quad.loY, 31);
+                quad.s0x = uniform(rng, -8 * 65536, 14 * 65536);
+                quad.s0y = uniform(rng, -8 * 65536, 14 * 65536);
+            }
         }
         hull.build(img);
         raster::InkSpans spans;
         const raster::InkTest test = raster::inkSpansFor(hull, quad, spans);
         if (test == raster::InkTest::None) continue;
-        // A sample clamped to the picture's texel centres, its taps the floor (at most the
-        // last but one texel) and the texel after it.
-        const auto firstTap = [](int64_t s) {
-            return std::min<int>(static_cast<int>(std::clamp<int64_t>(s, 0, 31 * 65536) >> 16), 30);
+        // A sample clamped to the region's texel centres; its taps are the floor (at most the
+        // last but one texel, or for a region one texel wide that texel, or the one before
+        // it at the picture's edge) and the texel after it.
+        const auto firstTap = [](int64_t s, int lo, int hi) {
+            const int pairHi = hi > lo ? hi - 1 : (lo + 1 < 32 ? lo : lo - 1);
+            const int64_t c = std::clamp<int64_t>(s, lo * int64_t{65536}, hi * int64_t{65536});
+            return std::min(static_cast<int>(c >> 16), pairHi);
         };
         const auto inked = [&](int x, int y) {
             const uint8_t* p = img.pixel(x, y);
@@ -398,9 +419,9 @@ TEST(RasterInk, BoundsHoldEveryTapOfScatteredInk) {
         for (int j = 0; j < 24; ++j) {
             int l = 0, r = 24;
             const bool any = test == raster::InkTest::Rows && raster::inkSpan(spans, j, l, r);
-            const int y0 = firstTap(quad.s0y + j * int64_t{65536});
+            const int y0 = firstTap(quad.s0y + j * int64_t{65536}, quad.loY, quad.hiY);
             for (int k = 0; k < 24; ++k) {
-                const int x0 = firstTap(quad.s0x + k * int64_t{65536});
+                const int x0 = firstTap(quad.s0x + k * int64_t{65536}, quad.loX, quad.hiX);
                 if (!inked(x0, y0) && !inked(x0 + 1, y0) && !inked(x0, y0 + 1) &&
                     !inked(x0 + 1, y0 + 1))
                     continue;

@@ -314,6 +314,11 @@ TEST(RasterInk, BoundsHoldEveryPixelWhoseTapsReachInkAndLittleElse) {
     ASSERT_TRUE(raster::inkRun(nullptr, 10, 10, 20, first, end));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(end, 20);
+    // Spans with no bounds keep whatever the caller asks for, left of column 0 included.
+    int ol = -3, or_ = 7;
+    EXPECT_TRUE(raster::inkSpan(raster::InkSpans{}, 5, ol, or_));
+    EXPECT_EQ(ol, -3);
+    EXPECT_EQ(or_, 7);
     // The caller's own bounds are kept when they are the narrower.
     int l = 17, r = 18;
     ASSERT_TRUE(raster::inkSpan(spans, 22, l, r));

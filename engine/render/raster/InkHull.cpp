@@ -173,6 +173,7 @@ InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
         (kFixed * kFixed);
     const double rows = q.row1 - q.row0;
     const double whole = area(corners);
+    const bool worthTesting = whole / pixel >= kMinSavedPerRow * rows;
 
     // Each plane grown by the footprint, then for the clamp. A clamped sample lies on a side
     // of the region; the clamp only brings it towards the ink on one side per axis (the low
@@ -197,8 +198,14 @@ InkTest inkSpansFor(const InkHull& hull, const InkQuad& q, InkSpans& out) {
             c += std::fabs(p.a) * (p.a < 0 ? belowX : aboveX);
         if (p.b != 0 && !(p.b * (p.b < 0 ? q.loY : q.hiY) + minAX > c0))
             c += std::fabs(p.b) * (p.b < 0 ? belowY : aboveY);
+        int beyond = 0;
+        for (int i = 0; i < 4; ++i)
+            beyond += p.a * corners.v[i].x + p.b * corners.v[i].y > c;
+        if (beyond == 4) return InkTest::Nothing;
+        // Most quads (a brush dab, a strand's root) lie inside every plane, or are too small
+        // for any bound to pay: they cost a few products each.
+        if (beyond == 0 || !worthTesting) continue;
         const Polygon left = clip(corners, p.a, p.b, c);
-        if (left.n == 0) return InkTest::Nothing;
         const double saved = whole - area(left);
         if (saved > 0) cuts[cutCount++] = {{p.a, p.b, c}, saved};
     }

@@ -1,7 +1,8 @@
 // The makeup table from the real assets: building it with the texture cache emptied (as the
 // chooser leaves it) and warm; one 60-point stroke of the blush with its stamps and marker
 // tests (compare BM_EraseStroke60Pixman, 60 stamps through pixman, in the same run); leaving
-// the table with its four bakes, captures and saves; one tick with its frame mid-stroke.
+// the table with its four bakes, captures and saves (beside the same saves one by one); one tick
+// with its frame mid-stroke.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,6 +123,23 @@ void BM_MakeupLeave(benchmark::State& state) {
     p.world.report(state);
 }
 BENCHMARK(BM_MakeupLeave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference for BM_MakeupLeave: the same four parts saved one after the other, each
+// write waiting for its disk before the next part is drawn.
+void BM_MakeupLeaveOneByOne(benchmark::State& state) {
+    PaintingTable p;
+    if (!p.world.ready(state) || !p.table) {
+        state.SkipWithError("no makeup table");
+        return;
+    }
+    for (auto _ : state) {
+        vm::EyeBraw_okok = vm::EyeShadow_okok = vm::Blush_okok = true;
+        for (int part : {1, 2, 3, 4})
+            p.table->saveImages(part);
+    }
+    p.world.report(state);
+}
+BENCHMARK(BM_MakeupLeaveOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One tick with its frame while the blush is being painted, on one thread.
 void BM_MakeupTickDrawMidStroke(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/PngSaveBatch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -49,7 +50,8 @@ class makeup : public eng::Layer, public SettingPanalHost {
     // Saves part `part` of the look (1 eyebrows, 2 eye shadow, 3 lips, 4 blush) as its
     // picture in the writable folder; any other number only empties the texture cache.
     void saveImages(int part);
-    // The panel leaving the table saves the four parts in order.
+    // The panel leaving the table saves the four parts in order; their pictures are written
+    // at the same time, and all are on the disk (or failed, each with its line) on return.
     void saveLook() override;
 
     // Builds the bottom panel with its eight tool pages and the item column.
@@ -204,8 +206,9 @@ class makeup : public eng::Layer, public SettingPanalHost {
     void bake(Part p);
 
     // Capture.
-    bool capture(eng::RenderTexture& canvas, eng::Vec2 at, int width, int height,
-                 const char* fileName);
+    void capture(eng::RenderTexture& canvas, eng::Vec2 at, int width, int height,
+                 const char* fileName, bool& written);
+    void reportSave(const eng::PngSaveBatch::Result& result, bool& written);
 
     int toolPage_ = 0;
     int itemRow_ = 1;
@@ -252,6 +255,9 @@ class makeup : public eng::Layer, public SettingPanalHost {
     eng::Sprite* flying_ = nullptr;
     ParticleSetup* effects_ = nullptr;
     SettingPanal* panel_ = nullptr;
+    // While the look is being saved: the writes under way and the written flag of each.
+    eng::PngSaveBatch* saves_ = nullptr;
+    std::vector<bool*> savesWritten_;
 };
 
 }  // namespace vm

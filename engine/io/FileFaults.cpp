@@ -27,6 +27,13 @@ size_t slot(FileCall call) {
     return static_cast<size_t>(call);
 }
 
+bool concerns(const FileFault& fault, std::string_view path) {
+    if (!fault.file) return true;
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.starts_with(fault.file);
+}
+
 }  // namespace
 
 void armFault(const FileFault& fault) {
@@ -52,11 +59,12 @@ int faultCallsSeen(FileCall call) {
     return a.seen[slot(call)];
 }
 
-int faultFor(FileCall call, size_t* allowBytes) {
+int faultFor(FileCall call, std::string_view path, size_t* allowBytes) {
     if (allowBytes) *allowBytes = 0;
     if (!g_armed.load(std::memory_order_acquire)) return 0;
     Armed& a = armed();
     std::lock_guard<std::mutex> hold(a.lock);
+    if (!concerns(a.fault, path)) return 0;
     const int n = ++a.seen[slot(call)];
     if (call != a.fault.call) return 0;
     const bool due = n == a.fault.nth || (a.fault.sticky && a.tripped);

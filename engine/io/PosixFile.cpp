@@ -114,7 +114,7 @@ int makeFolders(const std::string& path) {
 }
 
 int writeAndSync(const std::string& path, std::string_view bytes, WriteMode mode) {
-    if (const int fault = faultFor(FileCall::Create)) return fault;
+    if (const int fault = faultFor(FileCall::Create, path)) return fault;
     const int flags = O_WRONLY | O_CREAT | (mode == WriteMode::NewFile ? O_EXCL : O_TRUNC);
     Fd fd(openRetrying(path.c_str(), flags, mode == WriteMode::NewFile ? 0644 : 0600));
     if (fd.get() < 0) return errno;
@@ -123,7 +123,7 @@ int writeAndSync(const std::string& path, std::string_view bytes, WriteMode mode
     while (left > 0) {
         size_t take = left;
         size_t allowed = 0;
-        if (const int fault = faultFor(FileCall::Write, &allowed)) {
+        if (const int fault = faultFor(FileCall::Write, path, &allowed)) {
             if (allowed == 0) return fault;
             take = std::min(allowed, left);
         }
@@ -137,7 +137,7 @@ int writeAndSync(const std::string& path, std::string_view bytes, WriteMode mode
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (const int fault = faultFor(FileCall::Sync)) return fault;
+    if (const int fault = faultFor(FileCall::Sync, path)) return fault;
     if (::fsync(fd.get()) != 0) return errno;
     return fd.close();
 }
@@ -152,7 +152,7 @@ int syncFolder(const std::string& folder) {
 }
 
 int renameFile(const std::string& from, const std::string& to) {
-    if (const int fault = faultFor(FileCall::Rename)) return fault;
+    if (const int fault = faultFor(FileCall::Rename, from)) return fault;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 

@@ -279,14 +279,18 @@ std::vector<uint8_t> encodePng(const Image& image) {
 }
 
 bool savePngFile(const Image& image, const std::string& path) {
-    std::vector<uint8_t> bytes;
     std::string why;
-    if (!encodeQuietly(png::kEngineEncoder, image, bytes, why) ||
-        !writeReplacing(path, bytes, why)) {
+    if (!savePngFileQuietly(image, path, why)) {
         VM_LOGE(kTag, "%s: not saved: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
+}
+
+bool savePngFileQuietly(const Image& image, const std::string& path, std::string& why) {
+    std::vector<uint8_t> bytes;
+    return encodeQuietly(png::kEngineEncoder, image, bytes, why) &&
+           writeReplacing(path, bytes, why);
 }
 
 void premultiply(std::span<uint8_t> rgba) {

@@ -41,6 +41,9 @@ std::vector<uint8_t> encodePng(const Image& image);
 // during one leaves a torn file: the destination is the old one (or absent) or the new one,
 // whole. False, with an error line, on any failure.
 bool savePngFile(const Image& image, const std::string& path);
+// The same without the log line: false with the reason in why, for a caller that says in one
+// line of its own what failed (and from one thread, when several saves run at once).
+bool savePngFileQuietly(const Image& image, const std::string& path, std::string& why);
 
 // Straight RGBA8 to premultiplied, in place: c = round(c * a / 255).
 void premultiply(std::span<uint8_t> rgba);

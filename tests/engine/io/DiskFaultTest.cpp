@@ -226,6 +226,28 @@ TEST_F(DiskFaultTest, TheNthCallFailsAndTheOnesBeforeItGoThrough) {
     EXPECT_EQ(posix::faultCallsSeen(FileCall::Rename), 4);
 }
 
+// A fault aimed at one file counts and fails only the calls on it (and on the temporary file
+// named after it), so one of several files saved at the same time can be made to fail.
+TEST_F(DiskFaultTest, AFaultAimedAtOneFileLeavesTheOthersAlone) {
+    FileFault fault{FileCall::Sync, 1, EIO, 0, true};
+    fault.file = "imageMackUpLipstic.png";
+    posix::ScopedFileFault disk(fault);
+    EXPECT_TRUE(savePngFile(noisePicture(4, 4, 1), path("imageBlushSet1.png")));
+    EXPECT_EQ(posix::writeAndSync(path("notes-imageMackUpLipstic.png"), "x"), 0)
+        << "the name must start with it";
+    EXPECT_EQ(posix::faultCallsSeen(FileCall::Sync), 0);
+    {
+        test::LogCapture quiet;
+        EXPECT_FALSE(savePngFile(noisePicture(4, 4, 2), path("imageMackUpLipstic.png")));
+    }
+    EXPECT_EQ(posix::writeAndSync(path("imageMackUpLipstic.png.saving-1-1"), "x"), EIO);
+    EXPECT_EQ(posix::faultCallsSeen(FileCall::Sync), 2);
+    EXPECT_TRUE(savePngFile(noisePicture(4, 4, 3), path("imageMackUpEyebarw.png")));
+    EXPECT_EQ(names(), (std::set<std::string>{"imageBlushSet1.png", "imageMackUpEyebarw.png",
+                                              "imageMackUpLipstic.png.saving-1-1",
+                                              "notes-imageMackUpLipstic.png"}));
+}
+
 // A short write stores what the disk took, as a nearly full disk does, before the next write
 // fails; the writers above then remove that part-written file.
 TEST_F(DiskFaultTest, AShortWriteStoresItsPartBeforeTheDiskIsFull) {

@@ -107,6 +107,34 @@ TEST_F(MakeupCaptureTest, TheFirstSaveWritesAllFourAtTheirSizesShowingTheBarePar
     EXPECT_EQ(engine.textures().find("makeup_Character.png"), nullptr);
 }
 
+// On a screen half the size every size and place scales by 0.5: the files are half as large
+// (truncated) and still show the bare parts at their middles.
+TEST_F(MakeupCaptureTest, OnAHalfSizeScreenTheFilesAreHalfAsLargeAndShowTheSameParts) {
+    My_ScreenSize = {384, 512};
+    openReady().saveLook();
+    struct Half {
+        const char* name;
+        int width, height;  // int(size × 0.5)
+        int x, y;           // the middle
+        test::Rgba colour;
+    };
+    const Half halves[] = {
+        {"imageMackUpEyebarw.png", 187, 29, 93, 14, {90, 60, 40, 255}},
+        {"imageMackUpEyeShadow.png", 199, 110, 20, 10, kSkin},
+        {"imageMackUpLipstic.png", 78, 34, 39, 17, {230, 120, 140, 255}},
+        {"imageBlushSet1.png", 384, 435, 135, 435 - 226, kSkin},
+    };
+    for (const Half& h : halves) {
+        SCOPED_TRACE(h.name);
+        std::optional<eng::Image> image = eng::loadPngFile(file(h.name).string());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, h.width);
+        EXPECT_EQ(image->height, h.height);
+        const uint8_t* p = image->pixel(h.x, h.y);
+        EXPECT_EQ((test::Rgba{p[0], p[1], p[2], p[3]}), h.colour);
+    }
+}
+
 TEST_F(MakeupCaptureTest, ASecondLeaveWithoutPaintingWritesOnlyTheLips) {
     openReady();
     leaveByNext();

@@ -107,9 +107,13 @@ Rasterizer::Options without(benchmark::State& state) {
             o.simd = std::min(eng::SimdLevel::Sse41, Rasterizer::bestSimdLevel());
             state.SetLabel("sse4.1");
             break;
-        default:
+        case 6:
             o.simd = eng::SimdLevel::Scalar;
             state.SetLabel("portable");
+            break;
+        default:
+            o.skipEmptyTexels = false;
+            state.SetLabel("no empty-texel skipping");
             break;
     }
     return o;
@@ -162,7 +166,7 @@ BENCHMARK(BM_SalonFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SalonFramePixman)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SalonFrameWithout)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalonFrameWithout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFrame)
     ->ArgName("threads")
     ->Arg(1)
@@ -170,7 +174,7 @@ BENCHMARK(BM_PaintFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PaintFramePixman)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintFrameWithout)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrameWithout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EraseStroke60)
     ->ArgName("threads")
     ->Arg(1)
@@ -178,4 +182,4 @@ BENCHMARK(BM_EraseStroke60)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_EraseStroke60Pixman)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EraseStroke60Without)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EraseStroke60Without)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);

@@ -74,11 +74,9 @@ struct RunningSalon {
     }
 };
 
-void tickAndDraw(benchmark::State& state, bool blowFirst) {
+void tickAndDraw(benchmark::State& state, bool blowFirst, eng::Rasterizer::Options options) {
     RunningSalon r;
     if (!r.ready(state)) return;
-    eng::Rasterizer::Options options;
-    options.threads = static_cast<int>(state.range(0));
     eng::Rasterizer raster(options);
     eng::SoftwareFrameRenderer renderer({768, 1024}, &raster);
     eng::Director& director = r.world.engine().director();
@@ -99,8 +97,14 @@ void tickAndDraw(benchmark::State& state, bool blowFirst) {
     context(state, r.world);
 }
 
+eng::Rasterizer::Options withThreads(int threads) {
+    eng::Rasterizer::Options o;
+    o.threads = threads;
+    return o;
+}
+
 void BM_HairSalonTickDraw(benchmark::State& state) {
-    tickAndDraw(state, false);
+    tickAndDraw(state, false, withThreads(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_HairSalonTickDraw)
     ->ArgName("threads")
@@ -110,13 +114,32 @@ BENCHMARK(BM_HairSalonTickDraw)
     ->UseRealTime();
 
 void BM_HairSalonFrameAfterDryerMove(benchmark::State& state) {
-    tickAndDraw(state, true);
+    tickAndDraw(state, true, withThreads(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_HairSalonFrameAfterDryerMove)
     ->ArgName("threads")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The frame at rest on one thread with the strands' empty texels walked like any others, to
+// read what skipping them is worth.
+void BM_HairSalonTickDrawWithout(benchmark::State& state) {
+    eng::Rasterizer::Options o = withThreads(1);
+    o.skipEmptyTexels = false;
+    state.SetLabel("no empty-texel skipping");
+    tickAndDraw(state, false, o);
+}
+BENCHMARK(BM_HairSalonTickDrawWithout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A dryer move redraws most rows, so this is the one to read the skip's worth from.
+void BM_HairSalonFrameAfterDryerMoveWithout(benchmark::State& state) {
+    eng::Rasterizer::Options o = withThreads(1);
+    o.skipEmptyTexels = false;
+    state.SetLabel("no empty-texel skipping");
+    tickAndDraw(state, true, o);
+}
+BENCHMARK(BM_HairSalonFrameAfterDryerMoveWithout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One dryer move: every strand turned away from the dryer and the front ones reordered.
 void BM_HairSalonDryerMove(benchmark::State& state) {

@@ -119,6 +119,8 @@ inline void innerSpan(const RowSpans& q, int j, int outL, int outR, int& left, i
     }
 }
 
+struct InkSpans;
+
 // A textured quad with soft edges drawn row after row in one pass, giving the pixels of
 // coverage, fetch and the blend kernel run one after the other on every row: for the default
 // blend, sample, colour, coverage, OVER; for the eraser, sample the alpha plane, the colour's
@@ -131,6 +133,8 @@ struct FusedQuad {
     Color4 color;
     uint8_t* pixels = nullptr;  // the target, rows top first
     size_t stride = 0;
+    // When set, each row walks only the pixels inkRun() keeps (see InkSpans.h).
+    const InkSpans* ink = nullptr;
 };
 using FusedRowsFn = void (*)(const FusedQuad& quad, int row0, int row1);
 

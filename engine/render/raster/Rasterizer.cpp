@@ -10,6 +10,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
+#include "engine/render/raster/InkHull.h"
+#include "engine/render/raster/InkSpans.h"
 #include "engine/render/raster/Kernels.h"
 #include "engine/render/raster/TextureSummary.h"
 #include "engine/render/raster/ThreadPool.h"
@@ -33,6 +35,9 @@ constexpr uint64_t kKeepDraws = 8;         // draws a texture summary outlives i
 constexpr size_t kKeepPrepared = 4096;     // prepared quads kept between draws, at most
 constexpr double kFixed = 65536.0;
 constexpr double kMaxCoordinate = 16777216.0;
+// Pixel centres this far outside every edge get no coverage, float rounding of the edge
+// values along a row included.
+constexpr double kRampReach = 0.5 + 0.01;
 
 enum class Kind : uint8_t { Blit, Mapped, Solid };
 enum class Op : uint8_t { Over, Add, Erase, General };
@@ -53,6 +58,7 @@ struct PreparedQuad {
     BlendFunc blend;
     Color4 color;
     bool canSkip = false;       // transparent texels leave the target alone and may be skipped
+    bool emptyIsNoOp = false;   // as canSkip, whichever fast paths are on
     bool canCopy = false;       // opaque texels may be stored without reading the target
     bool classify = false;      // the region mixes plain tiles in, so asking about parts pays
     bool opaqueRegion = false;  // every texel the quad can reach is opaque
@@ -70,6 +76,9 @@ struct PreparedQuad {
     SampleSource src, alpha;
     int64_t s0x = 0, s0y = 0, dColX = 0, dColY = 0, dRowX = 0, dRowY = 0;
     TextureSummary* summary = nullptr;
+    const raster::InkHull* inkHull = nullptr;  // set when empty texels may be skipped
+    bool inkRows = false;                      // `ink` narrows every row
+    raster::InkSpans ink;
     int regionX0 = 0, regionY0 = 0, regionX1 = 0, regionY1 = 0;  // texels reachable, inclusive
     // Blit: texel (texX + k − originCol, texY + j − originRow), mirrored when flipped.
     const uint8_t* texels = nullptr;
@@ -167,28 +176,39 @@ class Drawer {
     void mappedRow(const PreparedQuad& q, int j, Scratch& sc) const {
         int outL = q.col0, outR = q.col1;
         if (options_.spanWalk && !raster::outerSpan(q.spans, j, outL, outR)) return;
+        // Only [inkL, inkR) is drawn; coverage still counts from where it always does, so
+        // the edge bytes are those of the whole row.
+        int inkL = outL, inkR = outR;
+        if (q.inkRows && !raster::inkSpan(q.ink, j, inkL, inkR)) return;
         // A short row (a strand, say) goes through the kernels once, coverage and all, rather
         // than as three runs that each end in a partial SIMD step.
         if (outR - outL <= kShortRow) {
-            if (k_.coverage(edgeRow(q, j, outL), outR - outL, sc.cov))
-                pixels(q, j, outL, outR - outL, sc.cov, false, sc);
+            if (k_.coverage(edgeRow(q, j, outL), inkR - outL, sc.cov))
+                pixels(q, j, inkL, inkR - inkL, sc.cov + (inkL - outL), false, sc);
             return;
         }
         int inL = outL, inR = outL;
         if (options_.spanWalk) raster::innerSpan(q.spans, j, outL, outR, inL, inR);
         if (inL == inR) {
-            fringe(q, j, outL, outR, sc);
+            fringe(q, j, outL, outR, inkL, inkR, sc);
             return;
         }
-        fringe(q, j, outL, inL, sc);
-        interior(q, j, inL, inR, sc);
-        fringe(q, j, inR, outR, sc);
+        fringe(q, j, outL, inL, inkL, inkR, sc);
+        // Opaque texels are ink, so a run the interior would copy is never cut short.
+        if (std::max(inL, inkL) < std::min(inR, inkR))
+            interior(q, j, std::max(inL, inkL), std::min(inR, inkR), sc);
+        fringe(q, j, inR, outR, inkL, inkR, sc);
     }
 
-    void fringe(const PreparedQuad& q, int j, int x0, int x1, Scratch& sc) const {
+    // Chunks of [x0, x1) from x0, each drawn where it meets [inkL, inkR).
+    void fringe(const PreparedQuad& q, int j, int x0, int x1, int inkL, int inkR,
+                Scratch& sc) const {
         for (int x = x0; x < x1; x += kChunk) {
             const int n = std::min(kChunk, x1 - x);
-            if (k_.coverage(edgeRow(q, j, x), n, sc.cov)) pixels(q, j, x, n, sc.cov, false, sc);
+            const int a = std::max(x, inkL), b = std::min(x + n, inkR);
+            if (a >= b) continue;
+            if (k_.coverage(edgeRow(q, j, x), b - x, sc.cov))
+                pixels(q, j, a, b - a, sc.cov + (a - x), false, sc);
         }
     }
 
@@ -425,6 +445,7 @@ struct Rasterizer::Impl {
     bool prepare(const DrawQuad& dq, int W, int H, PreparedQuad& q);
     void matchEdges();
     void finishEdges(PreparedQuad& q, const Kernels& k, Image& target);
+    void findInk(PreparedQuad& q);
 };
 
 // Everything about one quad that does not depend on the row: where it lands, which pixels it
@@ -445,6 +466,7 @@ bool Rasterizer::Impl::prepare(const DrawQuad& dq, int W, int H, PreparedQuad& q
     const Color4 none{0, 0, 0, 0};
     if (skippable && dq.color == none) return false;
     q.canSkip = skippable && options.skipTiles;
+    q.emptyIsNoOp = skippable;
 
     // Pixels the scissor keeps: those whose centres lie inside it.
     int cx0 = 0, cx1 = W, cy0 = 0, cy1 = H;
@@ -633,7 +655,47 @@ bool Rasterizer::Impl::prepare(const DrawQuad& dq, int W, int H, PreparedQuad& q
         q.alpha = s;
         q.alpha.pixels = q.summary->alphaPlane(img);
     }
+    if (q.emptyIsNoOp && options.skipEmptyTexels) q.inkHull = &q.summary->inkHull(img);
     return true;
+}
+
+// Bounds on the pixels of each row that can sample the picture's ink; a quad none of whose
+// pixels can draws nothing.
+void Rasterizer::Impl::findInk(PreparedQuad& q) {
+    raster::InkQuad iq;
+    iq.s0x = q.s0x;
+    iq.s0y = q.s0y;
+    iq.dColX = q.dColX;
+    iq.dColY = q.dColY;
+    iq.dRowX = q.dRowX;
+    iq.dRowY = q.dRowY;
+    // Corner i, where edges i − 1 and i meet, with both pushed out by the coverage ramp.
+    for (int i = 0; i < 4; ++i) {
+        const Edge& a = q.edge[(i + 3) % 4];
+        const Edge& b = q.edge[i];
+        const double det = a.nx * b.ny - a.ny * b.nx;
+        const double ca = a.c - kRampReach, cb = b.c - kRampReach;
+        iq.cornerX[i] = (ca * b.ny - a.ny * cb) / det;
+        iq.cornerY[i] = (a.nx * cb - ca * b.nx) / det;
+    }
+    iq.loX = q.src.loX;
+    iq.hiX = q.src.hiX;
+    iq.loY = q.src.loY;
+    iq.hiY = q.src.hiY;
+    iq.col0 = q.col0;
+    iq.col1 = q.col1;
+    iq.row0 = q.row0;
+    iq.row1 = q.row1;
+    switch (raster::inkSpansFor(*q.inkHull, iq, q.ink)) {
+        case raster::InkTest::None:
+            break;
+        case raster::InkTest::Rows:
+            q.inkRows = true;
+            break;
+        case raster::InkTest::Nothing:
+            q.row1 = q.row0;
+            break;
+    }
 }
 
 // Finds edges that two quads share (the same two corners, walked in opposite directions) and
@@ -706,6 +768,7 @@ void Rasterizer::Impl::finishEdges(PreparedQuad& q, const Kernels& k, Image& tar
         else
             sp.right[sp.rights++] = b;
     }
+    if (q.inkHull) findInk(q);
     // Quads whose tiles could be skipped or copied keep the separate kernels, which can.
     q.fused = q.kind == Kind::Mapped && q.simdSafe && !q.edgeSteps.hard && !q.classify &&
               options.spanWalk && q.spans.lefts <= 2 && q.spans.rights <= 2 &&
@@ -728,6 +791,7 @@ void Rasterizer::Impl::finishEdges(PreparedQuad& q, const Kernels& k, Image& tar
     o.color = q.color;
     o.pixels = target.rgba.data();
     o.stride = target.stride();
+    o.ink = q.inkRows ? &q.ink : nullptr;
 }
 
 Rasterizer::Rasterizer() : Rasterizer(Options{}) {}

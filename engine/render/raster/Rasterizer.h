@@ -44,6 +44,9 @@ class Rasterizer {
         bool opaqueCopy = true;  // opaque tiles stored without reading the target
         bool spanWalk = true;    // off: every pixel of each quad's bounding box is visited
         bool matchEdges = true;  // off: shared edges are antialiased like outer ones
+        // Pixels of turned or scaled quads whose bilinear taps are all empty texels not
+        // visited (the ends of each row beyond the picture's ink).
+        bool skipEmptyTexels = true;
     };
 
     Rasterizer();

@@ -1,5 +1,6 @@
 // AVX2 kernels, eight pixels a step. Each 128-bit lane holds pixels i and i + 4 of a step,
 // so byte unpacks and packs never have to cross lanes and the results come out in order.
+#include "engine/render/raster/InkSpans.h"
 #include "engine/render/raster/Kernels.h"
 
 #if defined(__x86_64__)
@@ -453,10 +454,11 @@ VM_AVX2 void fetchAlphaAvx2(const SampleSource& s, int64_t sx, int64_t sy, int64
 }
 
 // Sample, cover, tint and blend eight pixels a step without leaving registers: the texels
-// stay in 16-bit lanes from the bilinear step to the modulation.
+// stay in 16-bit lanes from the bilinear step to the modulation. Pixels [first, n) of the run
+// from `dst`, `first` a multiple of eight, the walk started at pixel `first`.
 template <int Pairs>
 VM_AVX2 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m256i col, bool white,
-                            uint8_t* dst, int n) {
+                            uint8_t* dst, int first, int n) {
     // Coverage of pixels 0, 1 | 4, 5 and 2, 3 | 6, 7 spread over their channels, to match
     // the 16-bit texels packed from pixel pairs.
     const char z = -128;
@@ -464,9 +466,10 @@ VM_AVX2 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m256
                                               0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z);
     const __m256i spreadHi = _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z, 8,
                                               z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z);
-    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i index =
+        _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     alignas(32) int32_t idx[8];
-    for (int i = 0; i < n; i += 8) {
+    for (int i = first; i < n; i += 8) {
         __m256i taps, wy, wx;
         w.next(taps, wy, wx);
         _mm256_store_si256(reinterpret_cast<__m256i*>(idx), taps);
@@ -506,7 +509,8 @@ VM_AVX2 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m256
 
 // Alpha samples, pressure, coverage and the eraser, eight pixels a step.
 template <int Pairs>
-VM_AVX2 inline void eraseRun(Walk& w, const Ramps& ramps, uint8_t colorA, uint8_t* dst, int n) {
+VM_AVX2 inline void eraseRun(Walk& w, const Ramps& ramps, uint8_t colorA, uint8_t* dst, int first,
+                             int n) {
     const __m256i order = _mm256_setr_epi8(0, 2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15, 0,
                                            2, 1, 3, 4, 6, 5, 7, 8, 10, 9, 11, 12, 14, 13, 15);
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
@@ -515,8 +519,9 @@ VM_AVX2 inline void eraseRun(Walk& w, const Ramps& ramps, uint8_t colorA, uint8_
     // at zero through the rounding, so 16-bit arithmetic serves.
     const __m256i ca = _mm256_set1_epi32(colorA);
     const int* base = reinterpret_cast<const int*>(w.base);
-    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int i = 0; i < n; i += 8) {
+    __m256i index =
+        _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int i = first; i < n; i += 8) {
         __m256i idx, wy, wx;
         w.next(idx, wy, wx);
         const __m256i top = _mm256_i32gather_epi32(base, idx, 1);
@@ -591,23 +596,31 @@ VM_AVX2 inline void fusedRows(const FusedQuad& q, int row0, int row1, int texelB
         const int right = std::min(sp.col1 - 1, std::min(bound[2], bound[3])) + 1;
         if (left >= right) continue;
         const int n = right - left;
+        // Pixels [from, end) of the run may sample ink; the rest are left alone.
+        int from, end;
+        if (!inkRun(q.ink, j, left, n, from, end)) continue;
         // Edge values at the run's first pixel centre, as edgeRow() makes them.
         const __m256d e = _mm256_add_pd(_mm256_mul_pd(nx, _mm256_set1_pd(left + 0.5)),
                                         _mm256_sub_pd(_mm256_mul_pd(ny, _mm256_set1_pd(yc)), c));
         const __m128 first = _mm256_cvtpd_ps(e);
+        // An edge is fully inside for the pixels walked when it is at both ends of them, the
+        // float values along the run being monotone; the ends are valued as the lanes value
+        // them, from the run's first pixel.
+        const __m128 head =
+            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(from)), step));
         const __m128 last =
-            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(n - 1)), step));
-        // An edge is fully inside for the whole run when it is at both ends, the float values
-        // along the run being monotone.
+            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(end - 1)), step));
         const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-        const int full = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(first, half), one),
+        const int full = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(head, half), one),
                                                     _mm_cmpge_ps(_mm_add_ps(last, half), one)));
         const int pairs = ((full & 5) != 5 ? 1 : 0) | ((full & 10) != 10 ? 2 : 0);
         alignas(16) float ev[4];
         _mm_store_ps(ev, first);
-        w.start(q.s0x + left * q.dColX + j * q.dRowX, q.s0y + left * q.dColY + j * q.dRowY, q.dColX,
+        const int64_t k = left + from;
+        w.start(q.s0x + k * q.dColX + j * q.dRowX, q.s0y + k * q.dColY + j * q.dRowY, q.dColX,
                 q.dColY);
-        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, n, pairs);
+        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, from, end,
+            pairs);
     }
 }
 
@@ -615,19 +628,20 @@ struct OverRuns {
     size_t rowBytes;
     __m256i col;
     bool white;
-    VM_AVX2 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int n, int pairs) const {
+    VM_AVX2 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int first, int n,
+                            int pairs) const {
         switch (pairs) {
             case 0:
-                overRun<0>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<0>(w, rowBytes, ramps, col, white, dst, first, n);
                 break;
             case 1:
-                overRun<1>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<1>(w, rowBytes, ramps, col, white, dst, first, n);
                 break;
             case 2:
-                overRun<2>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<2>(w, rowBytes, ramps, col, white, dst, first, n);
                 break;
             default:
-                overRun<3>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<3>(w, rowBytes, ramps, col, white, dst, first, n);
                 break;
         }
     }
@@ -635,19 +649,20 @@ struct OverRuns {
 
 struct EraseRuns {
     uint8_t colorA;
-    VM_AVX2 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int n, int pairs) const {
+    VM_AVX2 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int first, int n,
+                            int pairs) const {
         switch (pairs) {
             case 0:
-                eraseRun<0>(w, ramps, colorA, dst, n);
+                eraseRun<0>(w, ramps, colorA, dst, first, n);
                 break;
             case 1:
-                eraseRun<1>(w, ramps, colorA, dst, n);
+                eraseRun<1>(w, ramps, colorA, dst, first, n);
                 break;
             case 2:
-                eraseRun<2>(w, ramps, colorA, dst, n);
+                eraseRun<2>(w, ramps, colorA, dst, first, n);
                 break;
             default:
-                eraseRun<3>(w, ramps, colorA, dst, n);
+                eraseRun<3>(w, ramps, colorA, dst, first, n);
                 break;
         }
     }

@@ -14,6 +14,7 @@ void TextureSummary::build(const Image& image) {
     scanTiles(image, 0, 0, tilesX_, tilesY_);
     sumTiles();
     alpha_.clear();
+    inkBuilt_ = false;
 }
 
 void TextureSummary::update(const Image& image, int x0, int y0, int x1, int y1) {
@@ -26,6 +27,9 @@ void TextureSummary::update(const Image& image, int x0, int y0, int x1, int y1) 
     if (x0 >= x1 || y0 >= y1) return;
     scanTiles(image, x0 / kTile, y0 / kTile, (x1 - 1) / kTile + 1, (y1 - 1) / kTile + 1);
     sumTiles();
+    // Ink only ever widens here: what was erased stays inside the hull, which is still a
+    // bound, and a full build tightens it again.
+    if (inkBuilt_) ink_.widen(image, x0, y0, x1, y1);
     if (!alpha_.empty()) {
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = image.row(y);
@@ -92,6 +96,14 @@ const uint8_t* TextureSummary::alphaPlane(const Image& image) {
             alpha_[i] = image.rgba[4 * i + 3];
     }
     return alpha_.data();
+}
+
+const InkHull& TextureSummary::inkHull(const Image& image) {
+    if (!inkBuilt_) {
+        ink_.build(image);
+        inkBuilt_ = true;
+    }
+    return ink_;
 }
 
 }  // namespace eng::raster

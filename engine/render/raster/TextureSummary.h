@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/raster/InkHull.h"
 
 namespace eng::raster {
 
@@ -47,6 +48,9 @@ class TextureSummary {
     // One byte a texel, rows `width` apart, with slack after the last texel for wide loads.
     const uint8_t* alphaPlane(const Image& image);
 
+    // Where the picture's non-empty texels lie, made when first asked for.
+    const InkHull& inkHull(const Image& image);
+
   private:
     // Tiles [tx0, tx1) × [ty0, ty1) read again from the image.
     void scanTiles(const Image& image, int tx0, int ty0, int tx1, int ty1);
@@ -66,6 +70,8 @@ class TextureSummary {
     std::vector<uint8_t> tiles_;
     std::vector<int32_t> transparent_, opaque_;
     std::vector<uint8_t> alpha_;
+    InkHull ink_;
+    bool inkBuilt_ = false;
 };
 
 }  // namespace eng::raster

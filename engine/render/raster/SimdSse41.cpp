@@ -2,6 +2,7 @@
 // (the rest of the engine keeps the baseline instruction set) and chosen at run time. In
 // WebAssembly the compiler maps the same intrinsics onto wasm SIMD (-msimd128 -msse4.1); a
 // module either has SIMD throughout or is not loaded, so there is nothing to check at run time.
+#include "engine/render/raster/InkSpans.h"
 #include "engine/render/raster/Kernels.h"
 
 #if defined(__x86_64__) || (defined(__wasm_simd128__) && defined(__SSE4_1__))
@@ -628,9 +629,9 @@ VM_SSE41 void fetchAlphaSse41(const SampleSource& s, int64_t sx, int64_t sy, int
 // stay in 16-bit lanes from the bilinear step to the modulation.
 template <int Pairs>
 VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m128i col, bool white,
-                             uint8_t* dst, int n) {
-    __m128i index = _mm_setr_epi32(0, 1, 2, 3);
-    for (int i = 0; i < n; i += 4) {
+                             int first, uint8_t* dst, int n) {
+    __m128i index = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
+    for (int i = first; i < n; i += 4) {
         __m128i lo, hi;
         bilinearStep(w, w.next(), rowBytes, lo, hi);
         if (!white) {
@@ -666,12 +667,12 @@ VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m12
 // Alpha samples, pressure, coverage and the eraser, four pixels a step.
 template <int Pairs>
 VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint8_t colorA,
-                              uint8_t* dst, int n) {
+                              int first, uint8_t* dst, int n) {
     // Products of values below 256 in the low half of each 32-bit lane; the high halves stay
     // at zero through the rounding, so 16-bit arithmetic serves.
     const __m128i ca = _mm_set1_epi32(colorA);
-    __m128i index = _mm_setr_epi32(0, 1, 2, 3);
-    for (int i = 0; i < n; i += 4) {
+    __m128i index = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
+    for (int i = first; i < n; i += 4) {
         __m128i a = alphaStep(w, w.next(), rowBytes);
         if (colorA != 255) a = mul255x(a, ca);
         if (Pairs != 0) a = mul255x(a, ramps.pairs<Pairs>(_mm_cvtepi32_ps(index)));
@@ -739,24 +740,32 @@ VM_SSE41 inline void fusedRows(const FusedQuad& q, int row0, int row1, int texel
         const int right = std::min(sp.col1 - 1, std::min(bound[2], bound[3])) + 1;
         if (left >= right) continue;
         const int n = right - left;
+        // Pixels [from, end) of the run may sample ink; the rest are left alone.
+        int from, end;
+        if (!inkRun(q.ink, j, left, n, from, end)) continue;
         // Edge values at the run's first pixel centre, as edgeRow() makes them.
         const __m128d x = _mm_set1_pd(left + 0.5);
         const __m128d e01 = _mm_add_pd(_mm_mul_pd(nx01, x), _mm_sub_pd(_mm_mul_pd(ny01, y), c01));
         const __m128d e23 = _mm_add_pd(_mm_mul_pd(nx23, x), _mm_sub_pd(_mm_mul_pd(ny23, y), c23));
         const __m128 first = _mm_movelh_ps(_mm_cvtpd_ps(e01), _mm_cvtpd_ps(e23));
+        // An edge is fully inside for the pixels walked when it is at both ends of them, the
+        // float values along the run being monotone; the ends are valued as the lanes value
+        // them, from the run's first pixel.
+        const __m128 head =
+            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(from)), step));
         const __m128 last =
-            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(n - 1)), step));
-        // An edge is fully inside for the whole run when it is at both ends, the float values
-        // along the run being monotone.
+            _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(end - 1)), step));
         const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-        const int full = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(first, half), one),
+        const int full = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(head, half), one),
                                                     _mm_cmpge_ps(_mm_add_ps(last, half), one)));
         const int pairs = ((full & 5) != 5 ? 1 : 0) | ((full & 10) != 10 ? 2 : 0);
         alignas(16) float ev[4];
         _mm_store_ps(ev, first);
-        w.start(q.s0x + left * q.dColX + j * q.dRowX, q.s0y + left * q.dColY + j * q.dRowY, q.dColX,
+        const int64_t k = left + from;
+        w.start(q.s0x + k * q.dColX + j * q.dRowX, q.s0y + k * q.dColY + j * q.dRowY, q.dColX,
                 q.dColY);
-        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, n, pairs);
+        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, from, end,
+            pairs);
     }
 }
 
@@ -764,19 +773,20 @@ struct OverRuns {
     size_t rowBytes;
     __m128i col;
     bool white;
-    VM_SSE41 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int n, int pairs) const {
+    VM_SSE41 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int first, int n,
+                             int pairs) const {
         switch (pairs) {
             case 0:
-                overRun<0>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<0>(w, rowBytes, ramps, col, white, first, dst, n);
                 break;
             case 1:
-                overRun<1>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<1>(w, rowBytes, ramps, col, white, first, dst, n);
                 break;
             case 2:
-                overRun<2>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<2>(w, rowBytes, ramps, col, white, first, dst, n);
                 break;
             default:
-                overRun<3>(w, rowBytes, ramps, col, white, dst, n);
+                overRun<3>(w, rowBytes, ramps, col, white, first, dst, n);
                 break;
         }
     }
@@ -785,19 +795,20 @@ struct OverRuns {
 struct EraseRuns {
     size_t rowBytes;
     uint8_t colorA;
-    VM_SSE41 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int n, int pairs) const {
+    VM_SSE41 void operator()(Walk& w, const Ramps& ramps, uint8_t* dst, int first, int n,
+                             int pairs) const {
         switch (pairs) {
             case 0:
-                eraseRun<0>(w, rowBytes, ramps, colorA, dst, n);
+                eraseRun<0>(w, rowBytes, ramps, colorA, first, dst, n);
                 break;
             case 1:
-                eraseRun<1>(w, rowBytes, ramps, colorA, dst, n);
+                eraseRun<1>(w, rowBytes, ramps, colorA, first, dst, n);
                 break;
             case 2:
-                eraseRun<2>(w, rowBytes, ramps, colorA, dst, n);
+                eraseRun<2>(w, rowBytes, ramps, colorA, first, dst, n);
                 break;
             default:
-                eraseRun<3>(w, rowBytes, ramps, colorA, dst, n);
+                eraseRun<3>(w, rowBytes, ramps, colorA, first, dst, n);
                 break;
         }
     }

@@ -24,6 +24,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/PngCodec.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -423,14 +424,7 @@ TEST_F(SettingsStoreTest, KillDuringFlushNeverLeavesATornStore) {
         }
         ::close(reports[1]);
         // Whatever assertion fails below, the writer must not outlive the test.
-        struct Reaper {
-            pid_t pid;
-            ~Reaper() {
-                if (pid <= 0) return;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        } reaper{child};
+        test::ChildProcess reaper(child);
         const int before = lastFinished;
         if (attempt % 4 == 3) {
             // Now and then a flush is let through first, so generations advance even on a disk
@@ -440,10 +434,8 @@ TEST_F(SettingsStoreTest, KillDuringFlushNeverLeavesATornStore) {
             lastFinished = first;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        reaper.pid = 0;
+        const int status = reaper.kill();
+        ASSERT_GE(status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
         int reported = 0;
         while (::read(reports[0], &reported, sizeof reported) == sizeof reported) {

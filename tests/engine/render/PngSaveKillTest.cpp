@@ -21,6 +21,7 @@
 
 #include "engine/render/PngCodec.h"
 #include "engine/scene/RenderTexture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -154,19 +155,10 @@ TEST_F(PngSaveKillTest, KilledSavesLeaveEveryFileAWholeOldOrNewPicture) {
                 }
             }
         }
-        struct Reaper {
-            pid_t pid;
-            ~Reaper() {
-                if (pid <= 0) return;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        } reaper{child};
+        test::ChildProcess reaper(child);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        reaper.pid = 0;
+        const int status = reaper.kill();
+        ASSERT_GE(status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << status;
 
         for (int f = 0; f < kFileCount; ++f) {

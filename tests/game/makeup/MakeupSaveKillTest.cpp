@@ -25,6 +25,7 @@
 #include "makeup/makeup.h"
 #include "shell/GameState.h"
 #include "tests/game/makeup/MakeupFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EngineFixture.h"
 
 namespace vm {
@@ -178,19 +179,10 @@ TEST_F(MakeupSaveKillTest, KilledLeavesLeaveEveryLookFileAWholePictureOfSomeVers
                 if (!leaveWith(m, v)) ::_exit(2);
             }
         }
-        struct Reaper {
-            pid_t pid;
-            ~Reaper() {
-                if (pid <= 0) return;
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        } reaper{child};
+        eng::test::ChildProcess reaper(child);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        reaper.pid = 0;
+        const int status = reaper.kill();
+        ASSERT_GE(status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
 
         for (int f = 0; f < kFileCount; ++f) {

@@ -43,15 +43,7 @@ class DressupFixture : public MenuFixture {
     }
 
     // A new dress-up as the running scene.
-    Dressup& open() {
-        director().shutdown();
-        runFirstScreen(Screen::Dressup);
-        ticks(1);
-        asked.clear();
-        Dressup* d = screen<Dressup>();
-        EXPECT_TRUE(d);
-        return *d;
-    }
+    Dressup& open() { return openFirstScreen<Dressup>(Screen::Dressup); }
     // A new dress-up, past its opening: buttons popped in and the wardrobe slid into place.
     Dressup& openReady() {
         Dressup& d = open();
@@ -61,10 +53,6 @@ class DressupFixture : public MenuFixture {
     }
     Dressup& dressup() { return *screen<Dressup>(); }
 
-    // Where a node's anchor is on the screen, in design points.
-    static eng::Vec2 onScreen(const eng::Node* node) {
-        return node->parent()->convertToWorldSpace(node->position());
-    }
     void tapOn(const eng::Node* node) { tap(onScreen(node)); }
 
     // Chooses category k with its button (turning the category page when k is 6 or 7) and

@@ -25,15 +25,7 @@ class HairSalonFixture : public MenuFixture {
     }
 
     // A new salon as the running scene, one tick in.
-    HairSalon& open() {
-        director().shutdown();
-        runFirstScreen(Screen::HairSalon);
-        ticks(1);
-        asked.clear();
-        HairSalon* s = screen<HairSalon>();
-        EXPECT_TRUE(s);
-        return *s;
-    }
+    HairSalon& open() { return openFirstScreen<HairSalon>(Screen::HairSalon); }
     HairSalon& salon() { return *screen<HairSalon>(); }
 
     void down(eng::Vec2 at) {

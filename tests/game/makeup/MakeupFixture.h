@@ -69,15 +69,7 @@ class MakeupFixture : public MenuFixture {
     }
 
     // A new makeup table as the running scene, touches on.
-    makeup& open() {
-        director().shutdown();
-        runFirstScreen(Screen::Makeup);
-        ticks(1);
-        asked.clear();
-        makeup* m = screen<makeup>();
-        EXPECT_TRUE(m);
-        return *m;
-    }
+    makeup& open() { return openFirstScreen<makeup>(Screen::Makeup); }
     // Past its opening: the column slid in, the opening line said and praise allowed.
     makeup& openReady() {
         makeup& m = open();
@@ -87,10 +79,6 @@ class MakeupFixture : public MenuFixture {
     }
     makeup& table() { return *screen<makeup>(); }
 
-    // Where a node's anchor is on the screen, in design points.
-    static eng::Vec2 onScreen(const eng::Node* node) {
-        return node->parent()->convertToWorldSpace(node->position());
-    }
     void tapOn(const eng::Node* node) { tap(onScreen(node)); }
     // A design point of the character layer, on the screen.
     eng::Vec2 faceToScreen(eng::Vec2 p) { return table().characterLayer()->convertToWorldSpace(p); }

@@ -76,6 +76,23 @@ class MenuFixture : public GameFixture {
         });
     }
 
+    // A new T, built as the first screen of a launch, as the running scene one tick in, with
+    // the host's calls so far forgotten.
+    template <class T>
+    T& openFirstScreen(Screen first) {
+        director().shutdown();
+        runFirstScreen(first);
+        ticks(1);
+        asked.clear();
+        T* t = screen<T>();
+        EXPECT_TRUE(t);
+        return *t;
+    }
+    // Where a node's anchor is on the screen, in design points.
+    static eng::Vec2 onScreen(const eng::Node* node) {
+        return node->parent()->convertToWorldSpace(node->position());
+    }
+
     // The screen layer of the running scene, if it is a T.
     template <class T>
     T* screen() {

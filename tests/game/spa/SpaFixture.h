@@ -56,15 +56,7 @@ class SpaFixture : public MenuFixture {
     std::map<std::string, std::function<eng::Image(int, int)>> painted;
 
     // A new spa as the running scene, on its first tick.
-    SpaView& open() {
-        director().shutdown();
-        runFirstScreen(Screen::Spa);
-        ticks(1);
-        asked.clear();
-        SpaView* s = screen<SpaView>();
-        EXPECT_TRUE(s);
-        return *s;
-    }
+    SpaView& open() { return openFirstScreen<SpaView>(Screen::Spa); }
     // A new spa past its opening (touches and the back key on, the opening line said).
     SpaView& openReady() {
         SpaView& s = open();
@@ -76,10 +68,6 @@ class SpaFixture : public MenuFixture {
 
     static eng::Vec2 toScreen(eng::Vec2 layer) { return {layer.x, layer.y * 0.7f + 83.6f}; }
     static eng::Vec2 toLayer(eng::Vec2 screen) { return {screen.x, (screen.y - 83.6f) / 0.7f}; }
-    // Where a node's anchor is on the screen.
-    static eng::Vec2 onScreen(const eng::Node* node) {
-        return node->parent()->convertToWorldSpace(node->position());
-    }
 
     // Fingers in layer points.
     void down(eng::Vec2 layer) {

@@ -8,7 +8,6 @@ void PagePacer::arrived() {
     arrival_ = true;
     seen_.clear();
     shown_.clear();
-    lastTap_.reset();
     forward_.reset();
     misses_ = 0;
 }

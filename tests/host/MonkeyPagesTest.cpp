@@ -72,6 +72,29 @@ TEST(PagePacerTest, ThePagerThatBringsNewPagesMostOftenLeadsOverAOneTimeOpener) 
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
 }
 
+// Going back and forth over known pages brings nothing new: the back button, pressed more
+// often, does not become the pager.
+TEST(PagePacerTest, TurnsBackToPagesSeenDoNotMakeAPager) {
+    Pages p;
+    p.pacer.arrived();
+    p.look(page(0));
+    p.pacer.tapped(kNext);
+    p.look(page(1));
+    // Back and forth over the two pages seen: back turns three times, next twice more, and
+    // neither brings anything new.
+    for (int i = 0; i < 3; ++i) {
+        p.pacer.tapped(kBack);
+        p.look(page(0));
+        if (i == 2) break;
+        p.pacer.tapped(kNext);
+        p.look(page(1));
+    }
+    p.event += 100;
+    p.look(page(0));
+    ASSERT_TRUE(p.pacer.turner());
+    EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
+}
+
 TEST(PagePacerTest, AtTheLastPageTheOtherButtonTakesOverAndTwoMissesRestTheButtons) {
     Pages p;
     p.pacer.arrived();

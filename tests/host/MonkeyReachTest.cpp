@@ -17,7 +17,7 @@ struct Screen {
 };
 
 Screen before() {
-    return {{{100, 900}, {380, 400}}, {kStripTool, kFace}};
+    return {{{100, 900}, {380, 400}, {380, 420}}, {kStripTool, kFace, 0}};
 }
 
 Screen holding(eng::Vec2 finger, eng::Vec2 offset = {0, -90}) {
@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The thing in hand lagged behind: it does not move with the finger.
         NoLearnCase{"AThingThatMovesOtherwise", {100, 900}, {200, 780}, {170, 730}},
         // Five points: a thing standing still is within the tolerance of so short a move.
-        NoLearnCase{"AMoveTooShort", {100, 900}, {145, 855}, {145, 765}}));
+        NoLearnCase{"AMoveTooShort", {100, 900}, {145, 855}, {145, 765}},
+        // On the face (a thing without a picture, kind 0, lies there too, see below).
+        NoLearnCase{"ATouchOnAThingWithoutAPicture", {380, 420}, {200, 780}, {200, 690}}));
 
 TEST(CarryReachTest, TheNearestOfTwoFollowersIsTheThingInHand) {
     CarryReach reach;

@@ -74,7 +74,8 @@ Image RenderTexture::image() const {
 }
 
 bool RenderTexture::saveToFile(const std::string& path) const {
-    return savePngFile(image(), path);
+    const Texture& t = *texture();
+    return t.isBlank() ? savePngFile(image(), path) : savePngFile(t.image(), path);
 }
 
 bool RenderTexture::holdsPixels() const {

@@ -227,11 +227,22 @@ void Dressup::takeOff(int c) {
     preValue[c] = 0;
 }
 
+// A flyer whose flight is over is hidden on the girl and draws nothing; kept, each would hold
+// its item's picture for as long as the dress-up is open, one more for every tap.
+void Dressup::dropLandedFlyers() {
+    std::erase_if(flyers_, [this](eng::Sprite* flyer) {
+        if (flyer->numberOfRunningActions() > 0) return false;
+        removeChild(flyer);
+        return true;
+    });
+}
+
 void Dressup::putOn(int c, int i, eng::Sprite* thumb) {
     itemChosen_ = true;
     eng::Sprite* w = wearer(c);
     const std::string picture = itemPicture(c, i);
 
+    dropLandedFlyers();
     auto flying = eng::Sprite::create(picture);
     flying->setPosition(thumb->position());
     flying->setScale(0);
@@ -241,6 +252,7 @@ void Dressup::putOn(int c, int i, eng::Sprite* thumb) {
                                                  eng::ScaleTo::create(0.5, ViewScale())),
                               eng::Hide::create()));
     flying_ = flying.get();
+    flyers_.push_back(flying_);
 
     // The swap and the show land on the same tick, so the old picture never shows.
     auto swap = ImageChangeAction::create(picture, 0.5f);

@@ -240,16 +240,29 @@ eng::Sprite* makeup::faceSpriteFor(int row) const {
     }
 }
 
+// A flyer whose actions are over draws nothing any more: hidden on the face, or a take-off's
+// that never left its thumbnail at scale 0. Kept, each would hold its item's picture for as
+// long as the table is open, one more for every tap.
+void makeup::dropLandedFlyers() {
+    std::erase_if(flyers_, [this](eng::Sprite* flyer) {
+        if (flyer->numberOfRunningActions() > 0) return false;
+        removeChild(flyer);
+        return true;
+    });
+}
+
 void makeup::putOnItem(int row, int item) {
     eng::Sprite* face = faceSpriteFor(row);
     eng::Sprite* thumb = thumbnail(row, item);
     if (!face || !thumb) return;
     const std::string picture = itemPicture(row, item);
+    dropLandedFlyers();
     auto flying = eng::Sprite::create(picture);
     flying->setPosition(thumb->position());
     flying->setScale(0);
     addChild(flying, kFlyingZ);
     flying_ = flying.get();
+    flyers_.push_back(flying_);
 
     const bool takesOff = preValue12[row] == item;
     const FaceSprite kind = faceSpriteOf(row);

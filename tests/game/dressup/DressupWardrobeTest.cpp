@@ -35,6 +35,31 @@ class DressupWardrobeTest : public test::DressupFixture {
 
 // --- putting on and taking off --------------------------------------------------------------
 
+// A flyer that has landed and hidden itself draws nothing; it goes at the next tap, taking
+// its picture with it.
+TEST_F(DressupWardrobeTest, LandedFlyersLeaveWithTheirPictures) {
+    Dressup& d = openReady();
+    const auto flyers = [&] {
+        size_t n = 0;
+        for (const auto& child : d.children())
+            n += child->zOrder() == 200 ? 1 : 0;
+        return n;
+    };
+    const size_t before = flyers();
+    eng::Ptr<eng::Texture> first;
+    for (int item : {3, 4, 2}) {
+        queueSilence();
+        tapOn(d.thumbnail(1, item));
+        if (item == 3) first = engine.textures().find("Dressup_1_3.png");
+        seconds(1.2);
+    }
+    ASSERT_TRUE(first);
+    EXPECT_EQ(d.wearer(Dressup::Dress)->fileName(), "Dressup_1_2.png");
+    EXPECT_EQ(flyers(), before + 1) << "only the last flyer is left";
+    EXPECT_EQ(d.flyingItem()->fileName(), "Dressup_1_2.png");
+    EXPECT_EQ(first->refCount(), 2) << "held by this test and the cache only";
+}
+
 TEST_F(DressupWardrobeTest, Dress3GoesOnAfterHalfASecondWithABurstAndComesOffQuietly) {
     Dressup& d = openReady();
     eng::Sprite* dress = d.wearer(Dressup::Dress);

@@ -122,7 +122,6 @@ class Dressup : public eng::Layer, public SettingPanalHost {
     void pressThumbnails();
     void tapThumbnail(int c, int i);
     void putOn(int c, int i, eng::Sprite* thumb);
-    void dropLandedFlyers();
     void takeOff(int c);
     void compliment(int c);
     void popIn(int c, int i, float wait);
@@ -159,8 +158,7 @@ class Dressup : public eng::Layer, public SettingPanalHost {
     eng::Sprite* eyeliner_ = nullptr;
     eng::Sprite* eyelashes_ = nullptr;
     eng::Sprite* doneButton_ = nullptr;
-    eng::Sprite* flying_ = nullptr;     // the last item tapped
-    std::vector<eng::Sprite*> flyers_;  // put on by a tap, newest last
+    eng::Sprite* flying_ = nullptr;
     ParticleSetup* effects_ = nullptr;
     SettingPanal* settingPanal_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "shell/GameState.h"
 #include "shell/Layout.h"
 #include "toolkit/ImageChangeAction.h"
+#include "toolkit/LandedItem.h"
 #include "toolkit/SettingPanal.h"
 
 namespace vm {
@@ -227,22 +228,11 @@ void Dressup::takeOff(int c) {
     preValue[c] = 0;
 }
 
-// A flyer whose flight is over is hidden on the girl and draws nothing; kept, each would hold
-// its item's picture for as long as the dress-up is open, one more for every tap.
-void Dressup::dropLandedFlyers() {
-    std::erase_if(flyers_, [this](eng::Sprite* flyer) {
-        if (flyer->numberOfRunningActions() > 0) return false;
-        removeChild(flyer);
-        return true;
-    });
-}
-
 void Dressup::putOn(int c, int i, eng::Sprite* thumb) {
     itemChosen_ = true;
     eng::Sprite* w = wearer(c);
     const std::string picture = itemPicture(c, i);
 
-    dropLandedFlyers();
     auto flying = eng::Sprite::create(picture);
     flying->setPosition(thumb->position());
     flying->setScale(0);
@@ -250,9 +240,8 @@ void Dressup::putOn(int c, int i, eng::Sprite* thumb) {
     flying->runAction(
         eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5, w->position()),
                                                  eng::ScaleTo::create(0.5, ViewScale())),
-                              eng::Hide::create()));
+                              eng::Hide::create(), releaseLandedPictureAction()));
     flying_ = flying.get();
-    flyers_.push_back(flying_);
 
     // The swap and the show land on the same tick, so the old picture never shows.
     auto swap = ImageChangeAction::create(picture, 0.5f);

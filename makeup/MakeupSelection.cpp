@@ -11,6 +11,7 @@
 #include "shell/GameState.h"
 #include "shell/Layout.h"
 #include "toolkit/ImageChangeAction.h"
+#include "toolkit/LandedItem.h"
 #include "toolkit/ParticleSetup.h"
 
 namespace vm {
@@ -240,33 +241,22 @@ eng::Sprite* makeup::faceSpriteFor(int row) const {
     }
 }
 
-// A flyer whose actions are over draws nothing any more: hidden on the face, or a take-off's
-// that never left its thumbnail at scale 0. Kept, each would hold its item's picture for as
-// long as the table is open, one more for every tap.
-void makeup::dropLandedFlyers() {
-    std::erase_if(flyers_, [this](eng::Sprite* flyer) {
-        if (flyer->numberOfRunningActions() > 0) return false;
-        removeChild(flyer);
-        return true;
-    });
-}
-
 void makeup::putOnItem(int row, int item) {
     eng::Sprite* face = faceSpriteFor(row);
     eng::Sprite* thumb = thumbnail(row, item);
     if (!face || !thumb) return;
     const std::string picture = itemPicture(row, item);
-    dropLandedFlyers();
     auto flying = eng::Sprite::create(picture);
     flying->setPosition(thumb->position());
     flying->setScale(0);
     addChild(flying, kFlyingZ);
     flying_ = flying.get();
-    flyers_.push_back(flying_);
 
     const bool takesOff = preValue12[row] == item;
     const FaceSprite kind = faceSpriteOf(row);
     if (takesOff) {
+        // Its copy stays at scale 0 on the thumbnail and never shows.
+        releaseLandedPicture(*flying);
         face->stopAllActions();
         if (const char* plain = defaultPictureOf(kind))
             face->setTexture(plain);
@@ -279,7 +269,7 @@ void makeup::putOnItem(int row, int item) {
     flying->runAction(
         eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5, face->position()),
                                                  eng::ScaleTo::create(0.5, ViewScale())),
-                              eng::Hide::create()));
+                              eng::Hide::create(), releaseLandedPictureAction()));
     face->stopAllActions();
     auto swap = ImageChangeAction::create(picture, 0.5f);
     if (kind == FaceSprite::Earrings || kind == FaceSprite::Necklace)

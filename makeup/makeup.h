@@ -188,7 +188,6 @@ class makeup : public eng::Layer, public SettingPanalHost {
     void chooseItem(int row, int item);
     void choosePaintColour(int row, int item);
     void putOnItem(int row, int item);
-    void dropLandedFlyers();
     eng::Sprite* faceSpriteFor(int row) const;
     void takeInHand(Mode m, eng::Vec2 finger);
     void commit(Part p);
@@ -253,8 +252,7 @@ class makeup : public eng::Layer, public SettingPanalHost {
     std::array<eng::Sprite*, makeup_table::kModeCount> inHand_{};
     eng::Sprite* brush_ = nullptr;
     eng::RenderTexture* scratch_ = nullptr;
-    eng::Sprite* flying_ = nullptr;     // the last item tapped
-    std::vector<eng::Sprite*> flyers_;  // on the table, newest last
+    eng::Sprite* flying_ = nullptr;
     ParticleSetup* effects_ = nullptr;
     SettingPanal* panel_ = nullptr;
     // While the look is being saved: the writes under way and the written flag of each.

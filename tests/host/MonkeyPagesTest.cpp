@@ -30,8 +30,20 @@ struct Pages {
     uint64_t event = 1;
     void look(const std::vector<uint64_t>& kinds, uint64_t events = 10) {
         pacer.look("Spa", event, kinds);
+        shown = kinds;
         event += events;
     }
+    // A tap, and what the screen shows after it.
+    void tap(eng::Vec2 at, const std::vector<uint64_t>& kinds) {
+        pacer.tapped(at);
+        look(kinds);
+    }
+    // The page on show worked for a dwell.
+    void work() {
+        event += 100;
+        look(shown);
+    }
+    std::vector<uint64_t> shown;
 };
 
 TEST(PagePacerTest, ATapThatChangesTheKindsShownTurnsAPageWorkedForADwell) {
@@ -39,16 +51,13 @@ TEST(PagePacerTest, ATapThatChangesTheKindsShownTurnsAPageWorkedForADwell) {
     p.pacer.arrived();
     p.look(page(0));
     // A tool tapped: nothing of its kinds changes. Not a page button.
-    p.pacer.tapped(kTool);
-    p.look(page(0));
+    p.tap(kTool, page(0));
     EXPECT_TRUE(p.pacer.keepOff("Spa").empty());
-    p.pacer.tapped(kNext);
-    p.look(page(1));
+    p.tap(kNext, page(1));
     // The next button is kept off while the new page is worked, then offered.
     ASSERT_EQ(p.pacer.keepOff("Spa").size(), 1u);
     EXPECT_FALSE(p.pacer.turner());
-    p.event += 100;
-    p.look(page(1));
+    p.work();
     EXPECT_TRUE(p.pacer.keepOff("Spa").empty());
     ASSERT_TRUE(p.pacer.turner());
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
@@ -58,16 +67,12 @@ TEST(PagePacerTest, ThePagerThatBringsNewPagesMostOftenLeadsOverAOneTimeOpener) 
     Pages p;
     p.pacer.arrived();
     p.look(page(0));
-    p.pacer.tapped(kNext);
-    p.look(page(1));
-    p.pacer.tapped(kNext);
-    p.look(page(2));
+    p.tap(kNext, page(1));
+    p.tap(kNext, page(2));
     // A button that opens a column: new kinds, once.
     const eng::Vec2 opener{541, 148};
-    p.pacer.tapped(opener);
-    p.look({1, 2, 201, 202, 901, 902, 903, 904, 905});
-    p.event += 100;
-    p.look({1, 2, 201, 202, 901, 902, 903, 904, 905});
+    p.tap(opener, {1, 2, 201, 202, 901, 902, 903, 904, 905});
+    p.work();
     ASSERT_TRUE(p.pacer.turner());
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
 }
@@ -78,19 +83,15 @@ TEST(PagePacerTest, TurnsBackToPagesSeenDoNotMakeAPager) {
     Pages p;
     p.pacer.arrived();
     p.look(page(0));
-    p.pacer.tapped(kNext);
-    p.look(page(1));
+    p.tap(kNext, page(1));
     // Back and forth over the two pages seen: back turns three times, next twice more, and
     // neither brings anything new.
     for (int i = 0; i < 3; ++i) {
-        p.pacer.tapped(kBack);
-        p.look(page(0));
+        p.tap(kBack, page(0));
         if (i == 2) break;
-        p.pacer.tapped(kNext);
-        p.look(page(1));
+        p.tap(kNext, page(1));
     }
-    p.event += 100;
-    p.look(page(0));
+    p.work();
     ASSERT_TRUE(p.pacer.turner());
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
 }
@@ -99,23 +100,17 @@ TEST(PagePacerTest, AtTheLastPageTheOtherButtonTakesOverAndTwoMissesRestTheButto
     Pages p;
     p.pacer.arrived();
     p.look(page(0));
-    p.pacer.tapped(kNext);
-    p.look(page(1));
-    p.pacer.tapped(kBack);
-    p.look(page(0));  // back: kinds change, nothing new
-    p.pacer.tapped(kNext);
-    p.look(page(1));
-    p.event += 100;
-    p.look(page(1));
+    p.tap(kNext, page(1));
+    p.tap(kBack, page(0));  // back: kinds change, nothing new
+    p.tap(kNext, page(1));
+    p.work();
     ASSERT_TRUE(p.pacer.turner());
     // The last page: next changes nothing; back takes over.
-    p.pacer.tapped(kNext);
-    p.look(page(1));
+    p.tap(kNext, page(1));
     ASSERT_TRUE(p.pacer.turner());
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kBack.x);
     // Back locked too (the page is still sliding): the page is worked again, no turner.
-    p.pacer.tapped(kBack);
-    p.look(page(1));
+    p.tap(kBack, page(1));
     EXPECT_FALSE(p.pacer.turner());
     EXPECT_FALSE(p.pacer.dwelt());
 }
@@ -124,10 +119,8 @@ TEST(PagePacerTest, AScreenChangeStartsOnItsFirstPage) {
     Pages p;
     p.pacer.arrived();
     p.look(page(0));
-    p.pacer.tapped(kNext);
-    p.look(page(1));
-    p.event += 100;
-    p.look(page(1));
+    p.tap(kNext, page(1));
+    p.work();
     ASSERT_TRUE(p.pacer.turner());
     // The next visit: what it shows first is no tap's doing, and no turner is known yet on
     // it, though the buttons learned before are kept off while its first page is worked.

@@ -122,6 +122,7 @@
     }
     function stopSource(s) { try { s.stop(); } catch (e) { /* never started */ } }
     const audio = {
+      prepare() { context(); },
       // Browsers start sound only from a user gesture: the first touch or key resumes it.
       unlock() {
         const c = context();
@@ -379,6 +380,10 @@
       if (script) return;
       const audio = makeAudio(mod);
       mod.vmAudio = audio;
+      // Making the audio context takes chromium some 60 ms: here, before the first frame,
+      // not inside the frame whose screen first asks for music (it stays suspended until
+      // the first touch either way).
+      audio.prepare();
       const storage = makeStorage(mod);
       attachInput(mod, audio);
       // What the browser test reads (the same questions as a play script's expectations).

@@ -22,6 +22,8 @@
 #define VM_HAS_SSE41() true
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -765,6 +767,41 @@ VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint
     }
 }
 
+// Runs shorter than this are not split into edges and interior: the split costs more than the
+// coverage it saves.
+constexpr int kMinSplitRun = 24;
+
+// The whole steps of a run from `from` (pixels [inL, inR)) along which all four edges are fully
+// inside, so that their coverage is 255 and need not be computed; inL == inR when there are
+// none worth a part of their own. Estimated from the edge values at the run's first pixel
+// (`first`, also in `ev`) and their steps, then checked at both ends as the lanes value them:
+// the values being monotone along the run, every pixel between is inside too.
+VM_SSE41 inline void interiorSteps(__m128 first, __m128 step, const float* ev, const float* steps,
+                                   int from, int end, int& inL, int& inR) {
+    double lo = from, hi = end - 1;  // the pixels inside, inclusive
+    for (int k = 0; k < 4; ++k) {
+        const double t = (0.5 - ev[k]) / steps[k];  // where the ramp reaches 1
+        if (steps[k] > 0)
+            lo = std::max(lo, std::ceil(t) + 1);
+        else if (steps[k] < 0)
+            hi = std::min(hi, std::floor(t) - 1);
+        else if (!(ev[k] >= 0.5f))
+            return;
+    }
+    if (!(lo <= hi)) return;
+    const int a = from + ((static_cast<int>(lo) - from + 3) & ~3);
+    const int b = from + ((static_cast<int>(hi) + 1 - from) & ~3);
+    if (b - a < 8) return;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 head = _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(a)), step));
+    const __m128 last = _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(b - 1)), step));
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(head, half), one),
+                                   _mm_cmpge_ps(_mm_add_ps(last, half), one))) != 15)
+        return;
+    inL = a;
+    inR = b;
+}
+
 // The rows of a fused quad: each row's span, its edge values and which pairs of edges matter
 // along it, two lanes of doubles at a time, then the run.
 template <class RunFn>
@@ -831,8 +868,16 @@ VM_SSE41 inline void fusedRows(const FusedQuad& q, int row0, int row1, int texel
         const int64_t k = left + from;
         w.start(q.s0x + k * q.dColX + j * q.dRowX, q.s0y + k * q.dColY + j * q.dRowY, q.dColX,
                 q.dColY);
-        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, from, end,
-            pairs);
+        const Ramps ramps(ev, steps);
+        uint8_t* const dst = q.pixels + j * q.stride + static_cast<size_t>(left) * 4;
+        int inL = from, inR = from;
+        if (pairs != 0 && end - from >= kMinSplitRun)
+            interiorSteps(first, step, ev, steps, from, end, inL, inR);
+        // The walk goes on from one part to the next: the parts before the last end on whole
+        // steps.
+        run(w, ramps, dst, from, inL, pairs);
+        run(w, ramps, dst, inL, inR, 0);
+        run(w, ramps, dst, inR, end, pairs);
     }
 }
 

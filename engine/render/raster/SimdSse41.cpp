@@ -367,9 +367,19 @@ VM_SSE41 inline void blendRun(uint8_t* dst, const uint8_t* src, int n, const uin
 VM_SSE41 void overSse41(uint8_t* dst, const uint8_t* src, int n, Color4 color, const uint8_t* cov) {
 #if !defined(__x86_64__)
     // Clang leaves the tests of the colour and the coverage inside the loop, and in wasm they
-    // cost a tenth of each step; a layer or a blit (white, no coverage) gets a loop of its own.
+    // cost a tenth of each step; a layer or a blit (white, no coverage) gets a loop of its own,
+    // eight pixels a step, so that one test passes over both halves of an empty stretch.
     if (!cov && isWhite(color)) {
-        blendRun<4>(dst, src, n, nullptr, OverStep{color16(color), true});
+        const OverStep four{color16(color), true};
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+            const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+            if (testZero(_mm_or_si128(s0, s1), _mm_or_si128(s0, s1))) continue;
+            four(dst + 4 * i, src + 4 * i, nullptr);
+            four(dst + 4 * i + 16, src + 4 * i + 16, nullptr);
+        }
+        blendRun<4>(dst + 4 * i, src + 4 * i, n - i, nullptr, four);
         return;
     }
 #endif

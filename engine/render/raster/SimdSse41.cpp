@@ -709,8 +709,12 @@ VM_SSE41 void fetchAlphaSse41(const SampleSource& s, int64_t sx, int64_t sy, int
 // Sample, cover, tint and blend four pixels a step without leaving registers: the texels
 // stay in 16-bit lanes from the bilinear step to the modulation.
 template <int Pairs>
-VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m128i col, bool white,
-                             int first, uint8_t* dst, int n) {
+VM_SSE41 inline void overRun(Walk& walk, size_t rowBytes, const Ramps& rowRamps, __m128i col,
+                             bool white, int first, uint8_t* dst, int n) {
+    // Copies the stores into the target cannot change, so that the walk and the ramps stay in
+    // registers rather than being read and written again around every store.
+    Walk w = walk;
+    const Ramps ramps = rowRamps;
     __m128i index = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
     for (int i = first; i < n; i += 4) {
         __m128i lo, hi;
@@ -741,12 +745,15 @@ VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m12
         else
             storePixels(dp, out, n - i);
     }
+    walk = w;
 }
 
 // Alpha samples, pressure, coverage and the eraser, four pixels a step.
 template <int Pairs>
-VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint8_t colorA,
+VM_SSE41 inline void eraseRun(Walk& walk, size_t rowBytes, const Ramps& rowRamps, uint8_t colorA,
                               int first, uint8_t* dst, int n) {
+    Walk w = walk;  // as overRun's
+    const Ramps ramps = rowRamps;
     // Products of values below 256 in the low half of each 32-bit lane; the high halves stay
     // at zero through the rounding, so 16-bit arithmetic serves.
     const __m128i ca = _mm_set1_epi32(colorA);
@@ -775,6 +782,7 @@ VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint
         else
             storePixels(dp, out, n - i);
     }
+    walk = w;
 }
 
 // Runs shorter than this are not split into edges and interior: the split costs more than the

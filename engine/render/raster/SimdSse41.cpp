@@ -367,8 +367,9 @@ VM_SSE41 inline void blendRun(uint8_t* dst, const uint8_t* src, int n, const uin
 VM_SSE41 void overSse41(uint8_t* dst, const uint8_t* src, int n, Color4 color, const uint8_t* cov) {
 #if !defined(__x86_64__)
     // Clang leaves the tests of the colour and the coverage inside the loop, and in wasm they
-    // cost a tenth of each step; a layer or a blit (white, no coverage) gets a loop of its own,
-    // eight pixels a step, so that one test passes over both halves of an empty stretch.
+    // are a quarter of each step's instructions; a layer or a blit (white, no coverage) gets a loop
+    // of its own, eight pixels a step, so that one test passes over both halves of an empty
+    // stretch.
     if (!cov && isWhite(color)) {
         const OverStep four{color16(color), true};
         int i = 0;
@@ -798,11 +799,11 @@ VM_SSE41 inline void interiorSteps(__m128 first, __m128 step, const float* ev, c
                                    int from, int end, int& inL, int& inR) {
     double lo = from, hi = end - 1;  // the pixels inside, inclusive
     for (int k = 0; k < 4; ++k) {
-        const double t = (0.5 - ev[k]) / steps[k];  // where the ramp reaches 1
+        // Where the ramp reaches 1, a pixel further in for the float rounding.
         if (steps[k] > 0)
-            lo = std::max(lo, std::ceil(t) + 1);
+            lo = std::max(lo, std::ceil((0.5 - ev[k]) / steps[k]) + 1);
         else if (steps[k] < 0)
-            hi = std::min(hi, std::floor(t) - 1);
+            hi = std::min(hi, std::floor((0.5 - ev[k]) / steps[k]) - 1);
         else if (!(ev[k] >= 0.5f))
             return;
     }

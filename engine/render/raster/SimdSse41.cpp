@@ -893,10 +893,11 @@ VM_SSE41 inline void fusedRows(const FusedQuad& q, int row0, int row1, int texel
         if (pairs != 0 && end - from >= kMinSplitRun)
             interiorSteps(first, step, ev, steps, from, end, inL, inR);
         // The walk goes on from one part to the next: the parts before the last end on whole
-        // steps.
-        run(w, ramps, dst, from, inL, pairs);
-        run(w, ramps, dst, inL, inR, 0);
-        run(w, ramps, dst, inR, end, pairs);
+        // steps. One call of `run` in the loop, so that it is inlined once, as a single run is.
+        const int bounds[4] = {from, inL, inR, end};
+        for (int part = 0; part < 3; ++part)
+            if (bounds[part] < bounds[part + 1])
+                run(w, ramps, dst, bounds[part], bounds[part + 1], part == 1 ? 0 : pairs);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "shell/GameState.h"
 #include "shell/Layout.h"
 #include "toolkit/ImageChangeAction.h"
+#include "toolkit/LandedItem.h"
 #include "toolkit/SettingPanal.h"
 
 namespace vm {
@@ -239,7 +240,7 @@ void Dressup::putOn(int c, int i, eng::Sprite* thumb) {
     flying->runAction(
         eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5, w->position()),
                                                  eng::ScaleTo::create(0.5, ViewScale())),
-                              eng::Hide::create()));
+                              eng::Hide::create(), releaseLandedPictureAction()));
     flying_ = flying.get();
 
     // The swap and the show land on the same tick, so the old picture never shows.

@@ -160,6 +160,24 @@ void makeup::stroke(Part p, eng::Vec2 current, eng::Vec2 previous) {
     cover.end();
 }
 
+namespace {
+
+const char* partName(Part p) {
+    switch (p) {
+        case Part::Lips:
+            return "lips";
+        case Part::Blush:
+            return "cheeks";
+        case Part::Eyebrow:
+            return "eyebrows";
+        case Part::EyeShadow:
+            return "eyelids";
+    }
+    return "?";
+}
+
+}  // namespace
+
 void makeup::countMarkers(Part p) {
     PaintState& s = state(p);
     const ModeSpec& spec = modeSpec(mode_);
@@ -175,6 +193,8 @@ void makeup::countMarkers(Part p) {
         if (p == Part::EyeShadow) EyeShadow_okok = true;
         if (p == Part::Eyebrow) EyeBraw_okok = true;
         if (!soundPlaying_) {
+            // One line a stroke, not a marker: what was painted shows in the log.
+            VM_LOGI(kTag, "%s the %s", spec.remover ? "cleaning" : "painting", partName(p));
             soundPlaying_ = true;
             soundId_ = eng::Engine::current().audio().playEffect(spec.sound);
             scheduleOnce("setIsSFX", spec.soundSeconds, [this](float) { setIsSFX(); });

@@ -11,6 +11,7 @@
 #include "shell/GameState.h"
 #include "shell/Layout.h"
 #include "toolkit/ImageChangeAction.h"
+#include "toolkit/LandedItem.h"
 #include "toolkit/ParticleSetup.h"
 
 namespace vm {
@@ -254,6 +255,8 @@ void makeup::putOnItem(int row, int item) {
     const bool takesOff = preValue12[row] == item;
     const FaceSprite kind = faceSpriteOf(row);
     if (takesOff) {
+        // Its copy stays at scale 0 on the thumbnail and never shows.
+        releaseLandedPicture(*flying);
         face->stopAllActions();
         if (const char* plain = defaultPictureOf(kind))
             face->setTexture(plain);
@@ -266,7 +269,7 @@ void makeup::putOnItem(int row, int item) {
     flying->runAction(
         eng::Sequence::create(eng::Spawn::create(eng::MoveTo::create(0.5, face->position()),
                                                  eng::ScaleTo::create(0.5, ViewScale())),
-                              eng::Hide::create()));
+                              eng::Hide::create(), releaseLandedPictureAction()));
     face->stopAllActions();
     auto swap = ImageChangeAction::create(picture, 0.5f);
     if (kind == FaceSprite::Earrings || kind == FaceSprite::Necklace)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace eng {
 
@@ -24,8 +25,35 @@ std::atomic<uint64_t> nextTextureId{1};
 Texture::Texture(Image image, std::string name)
     : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId++) {}
 
+Texture::Texture(BlankTag, int width, int height, std::string name)
+    : name_(std::move(name)), id_(nextTextureId++) {
+    image_.width = std::max(width, 0);
+    image_.height = std::max(height, 0);
+    blank_ = true;
+}
+
 Ptr<Texture> Texture::create(int width, int height, std::string name) {
-    return create(Image(width, height), std::move(name));
+    return Ptr<Texture>(new Texture(BlankTag{}, width, height, std::move(name)));
+}
+
+void Texture::allocatePixels() const {
+    if (!blank_) return;
+    image_.rgba.assign(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height) * 4,
+                       0);
+    blank_ = false;
+}
+
+const Image& Texture::image() const {
+    allocatePixels();
+    return image_;
+}
+
+void Texture::releasePixels() {
+    if (blank_) return;
+    // A change like any other, so that whatever was derived from the old pixels is rebuilt.
+    mutableImage();
+    std::vector<uint8_t>().swap(image_.rgba);
+    blank_ = true;
 }
 
 Ptr<Texture> Texture::create(Image image, std::string name) {
@@ -33,6 +61,7 @@ Ptr<Texture> Texture::create(Image image, std::string name) {
 }
 
 Image& Texture::mutableImage(const PixelBox& changed) {
+    allocatePixels();
     const PixelBox box{std::max(changed.x0, 0), std::max(changed.y0, 0),
                        std::min(changed.x1, image_.width), std::min(changed.y1, image_.height)};
     // Full: the two oldest become one change covering both, which only ever widens what a

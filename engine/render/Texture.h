@@ -19,7 +19,9 @@ struct PixelBox {
 };
 
 // A picture the renderer can draw: premultiplied RGBA pixels and the name it was loaded
-// under. A texture made from a size alone has transparent pixels.
+// under. A texture made from a size alone has transparent pixels, and holds no storage for
+// them until they are first asked for: a canvas that is never drawn into, or has been
+// cleared to transparent, costs nothing but its size.
 class Texture : public RefCounted {
   public:
     static Ptr<Texture> create(int width, int height, std::string name);
@@ -37,7 +39,14 @@ class Texture : public RefCounted {
     // one lived is never taken for it.
     uint64_t id() const { return id_; }
 
-    const Image& image() const { return image_; }
+    // The pixels; a blank texture gets its transparent storage here.
+    const Image& image() const;
+    // True while every pixel is transparent with no storage held for them; readers that
+    // only need to know that (a draw that a transparent picture leaves unchanged, a copy)
+    // can skip asking for the pixels.
+    bool isBlank() const { return blank_; }
+    // Makes every pixel transparent and gives their storage back.
+    void releasePixels();
     // Pixels may be changed in place (render textures); the version is bumped so that
     // anything derived from them is rebuilt. The first form may change every pixel; the
     // second promises to change only those in `changed`, so a frame that shows the texture
@@ -52,6 +61,9 @@ class Texture : public RefCounted {
   private:
     friend class TextureCache;
     Texture(Image image, std::string name);
+    struct BlankTag {};
+    Texture(BlankTag, int width, int height, std::string name);
+    void allocatePixels() const;
 
     // Versions (from, to] changed the pixels of `box`.
     struct Change {
@@ -61,7 +73,9 @@ class Texture : public RefCounted {
     // Enough for the strokes of a few seconds between two frames drawn.
     static constexpr size_t kChanges = 64;
 
-    Image image_;
+    // Logically const: a blank texture's storage is made when it is first read.
+    mutable Image image_;
+    mutable bool blank_ = false;
     std::string name_;
     uint64_t id_;
     uint64_t version_ = 0;

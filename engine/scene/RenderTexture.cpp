@@ -27,6 +27,11 @@ void RenderTexture::clear(Color4 c) {
         flush(gathered_);
         gathered_.quads.clear();
     }
+    // Transparent is what a canvas holds with no storage at all; most clears are to it.
+    if (c.a == 0) {
+        texture()->releasePixels();
+        return;
+    }
     const auto pm = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
     fillImage(texture()->mutableImage(), {pm(c.r), pm(c.g), pm(c.b), c.a});
 }
@@ -62,8 +67,19 @@ void RenderTexture::flush(const DrawList& list) {
     Engine::current().rasterizer().draw(list, t.mutableImage(changed));
 }
 
+Image RenderTexture::image() const {
+    const Texture& t = *texture();
+    // A copy of blank pixels needs no storage made for the canvas itself.
+    return t.isBlank() ? Image(t.width(), t.height()) : t.image();
+}
+
 bool RenderTexture::saveToFile(const std::string& path) const {
-    return savePngFile(texture()->image(), path);
+    const Texture& t = *texture();
+    return t.isBlank() ? savePngFile(image(), path) : savePngFile(t.image(), path);
+}
+
+bool RenderTexture::holdsPixels() const {
+    return !texture()->isBlank();
 }
 
 }  // namespace eng

@@ -23,7 +23,8 @@ class RenderTexture : public Sprite {
     int pixelWidth() const { return texture()->width(); }
     int pixelHeight() const { return texture()->height(); }
 
-    // Fills every pixel with a straight (not premultiplied) colour.
+    // Fills every pixel with a straight (not premultiplied) colour. A clear to transparent
+    // gives the pixels' storage back until the next draw into it.
     void clear(Color4 straight);
     // Draws the node and its visible children; can be called many times between clears.
     // Between begin and end the draws are gathered and rasterised once, at end, in the order
@@ -35,7 +36,10 @@ class RenderTexture : public Sprite {
     // Quads rasterised into it so far.
     uint64_t quadsDrawn() const { return quadsDrawn_; }
     // A copy of the pixels, premultiplied, top row first.
-    Image image() const { return texture()->image(); }
+    Image image() const;
+    // False while the canvas is transparent with no storage: new, or cleared to transparent
+    // and not drawn into since.
+    bool holdsPixels() const;
     // Saves an upright 8-bit RGBA PNG of exactly the texture's size; false with a log line
     // when the save fails.
     bool saveToFile(const std::string& path) const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/base/LargeBlocks.h"
 #include "host/app/HostEvents.h"
 #include "host/app/LogOutput.h"
 #include "host/app/Options.h"
@@ -13,6 +14,9 @@
 #include "host/sdl/Desktop.h"
 
 int main(int argc, char** argv) {
+    // A long session visits many screens, each with pictures of its own: what a screen
+    // frees must leave the process, not stay resident for the next one.
+    eng::keepLargeBlocksMapped();
     const host::OptionsParse parsed = host::parseOptions(argc, argv);
     if (!parsed.ok()) {
         std::fprintf(stderr, "velvetmirror: %s\nTry 'velvetmirror --help'.\n",

@@ -193,13 +193,28 @@ MonkeyReport Monkey::run() {
         focus_.beforeGesture(random_, watch_.currentScreen(), played + 1, progressEvent_,
                              watch_.soundsThisVisit(), ever ? ever->size() : 0);
         context.focused = focus_.focused();
-        context.answered = focus_.answered();
         context.targets = std::move(survey_.targets);
         context.targetGroups = std::move(survey_.targetGroups);
-        focus_.noteTargets(context.targets);
-        focus_.keepOffExits(context.targets, context.targetGroups);
+        std::vector<uint64_t> kinds = std::move(survey_.targetKinds);
+        const std::vector<eng::Vec2> noted = context.targets;
+        const std::vector<uint64_t> notedKinds = kinds;
+        if (watch_.sceneChanges() != pagesSeenAt_) {
+            pagesSeenAt_ = watch_.sceneChanges();
+            pages_.arrived();
+        }
+        pages_.look(watch_.currentScreen(), played + 1, kinds);
+        context.pageTurner = pages_.turner();
+        const std::vector<eng::Vec2> pageButtons = pages_.keepOff(watch_.currentScreen());
+        context.answered = pages_.dwelt() ? focus_.answered() : std::nullopt;
+        focus_.noteTargets(context.targets, kinds);
+        focus_.keepOffExits(context.targets, context.targetGroups, kinds, &pageButtons);
         context.targetWeights =
-            focus_.focused() ? focus_.weigh(context.targets) : std::vector<float>{};
+            focus_.focused() ? focus_.weigh(context.targets, kinds) : std::vector<float>{};
+        context.carries.clear();
+        for (size_t i = 0; i < noted.size(); ++i) {
+            if (auto offset = reach_.offsetFor(watch_.currentScreen(), notedKinds[i]))
+                context.carries.push_back({noted[i], *offset});
+        }
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
             if (played >= settings_.events) break;
@@ -220,8 +235,11 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, error->message);
                 break;
             }
-            focus_.afterEvent(gesture.kind, parsed.script->commands.front(), director.time(),
-                              watch_.sceneChanges());
+            const Command& command = parsed.script->commands.front();
+            if (command.kind == Command::Kind::Down && command.finger == 1)
+                reach_.down(watch_.currentScreen(), command.from, lastTargets_, lastKinds_);
+            focus_.afterEvent(gesture.kind, command, director.time(), watch_.sceneChanges());
+            focus_.afterLook(progressEvent_ == played);
             ++sentSinceProgress_[static_cast<int>(gesture.kind)];
             lastLines_.push_back(line);
             if (lastLines_.size() > kRememberedLines) lastLines_.pop_front();
@@ -230,7 +248,16 @@ MonkeyReport Monkey::run() {
                 report.failure = failureAt(played, line, why);
                 break;
             }
-            focus_.afterLook(progressEvent_ == played);
+            if (command.kind == Command::Kind::Tap) pages_.tapped(command.from);
+            if (command.finger == 1) {
+                if (command.kind == Command::Kind::Move)
+                    reach_.moved(command.from, survey_.targets, survey_.targetKinds);
+                else if (command.kind == Command::Kind::Up || command.kind == Command::Kind::Tap ||
+                         command.kind == Command::Kind::Drag)
+                    reach_.lifted();
+            }
+            lastTargets_ = survey_.targets;
+            lastKinds_ = survey_.targetKinds;
             if (settings_.memoryEvery && played % settings_.memoryEvery == 0 &&
                 played < settings_.events)
                 noteMemory(played);

@@ -9,6 +9,8 @@
 
 #include "host/runner/MonkeyFocus.h"
 #include "host/runner/MonkeyGestures.h"
+#include "host/runner/MonkeyPages.h"
+#include "host/runner/MonkeyReach.h"
 #include "host/runner/MonkeyWatch.h"
 
 namespace eng {
@@ -96,7 +98,13 @@ class Monkey {
     uint64_t quitRequests_ = 0;
 
     FocusPlan focus_;
+    CarryReach reach_;
+    PagePacer pages_;
+    uint64_t pagesSeenAt_ = ~uint64_t{0};
     TreeSurvey survey_;
+    // The targets of the survey after the last event, for a touch that begins now.
+    std::vector<eng::Vec2> lastTargets_;
+    std::vector<uint64_t> lastKinds_;
     // What the tree has looked like on this visit of the screen; a look not seen before is
     // progress, so an idle loop (a pulsing hint) does not hide a frozen screen.
     std::unordered_set<uint64_t> seen_;

@@ -48,6 +48,11 @@ void FocusPlan::beforeGesture(MonkeyRandom& random, std::string_view screen, uin
 
 namespace {
 
+// A place and what is shown there.
+uint64_t kindKey(uint64_t cell, uint64_t kind) {
+    return cell ^ kind * 0x9e3779b97f4a7c15ULL;
+}
+
 uint64_t cellOf(eng::Vec2 p, float side) {
     const auto q = [side](float v) {
         return static_cast<uint64_t>(static_cast<uint32_t>(
@@ -130,11 +135,18 @@ void FocusPlan::learnExits(double changeTime) {
     if (exits.size() > settings_.exitsPerScreen) exits.erase(exits.begin());
 }
 
-void FocusPlan::keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t>& groups) const {
-    if (!focused() || exits_.empty()) return;
+void FocusPlan::keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t>& groups,
+                             std::vector<uint64_t>& kinds,
+                             const std::vector<eng::Vec2>* alsoOff) const {
+    if (!focused() || (exits_.empty() && !alsoOff)) return;
     // A way out of one screen is suspect on all: the activities share their panel of
     // home, next and settings buttons.
     const auto isExit = [&](eng::Vec2 p) {
+        if (alsoOff) {
+            for (eng::Vec2 e : *alsoOff) {
+                if ((e - p).length() <= settings_.exitRadius) return true;
+            }
+        }
         for (const auto& [screen, exits] : exits_) {
             for (eng::Vec2 e : exits) {
                 if ((e - p).length() <= settings_.exitRadius) return true;
@@ -149,37 +161,46 @@ void FocusPlan::keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t
         for (size_t i = 0; i < targets.size(); ++i)
             starts[i] = i;
     }
+    const bool kinded = kinds.size() == targets.size();
     std::vector<eng::Vec2> kept;
     std::vector<size_t> keptGroups;
+    std::vector<uint64_t> keptKinds;
     for (size_t g = 0; g < starts.size(); ++g) {
         const size_t end = g + 1 < starts.size() ? starts[g + 1] : targets.size();
         const size_t first = kept.size();
         for (size_t i = starts[g]; i < end; ++i) {
-            if (!isExit(targets[i])) kept.push_back(targets[i]);
+            if (isExit(targets[i])) continue;
+            kept.push_back(targets[i]);
+            if (kinded) keptKinds.push_back(kinds[i]);
         }
         if (kept.size() > first) keptGroups.push_back(first);
     }
     targets = std::move(kept);
     groups = std::move(keptGroups);
+    if (kinded) kinds = std::move(keptKinds);
 }
 
-void FocusPlan::noteTargets(const std::vector<eng::Vec2>& targets) {
+void FocusPlan::noteTargets(const std::vector<eng::Vec2>& targets,
+                            const std::vector<uint64_t>& kinds) {
     if (screen_.empty()) return;
     const auto [it, added] = screenBits_.emplace(screen_, static_cast<int>(screenBits_.size()));
     if (it->second >= 64) return;
     const uint64_t bit = uint64_t{1} << it->second;
-    for (eng::Vec2 t : targets)
-        shownOn_[cellOf(t, settings_.touchCell)] |= bit;
+    const bool kinded = kinds.size() == targets.size();
+    for (size_t i = 0; i < targets.size(); ++i)
+        shownOn_[kindKey(cellOf(targets[i], settings_.touchCell), kinded ? kinds[i] : 0)] |= bit;
 }
 
-std::vector<float> FocusPlan::weigh(const std::vector<eng::Vec2>& targets) const {
+std::vector<float> FocusPlan::weigh(const std::vector<eng::Vec2>& targets,
+                                    const std::vector<uint64_t>& kinds) const {
     std::vector<float> weights;
     weights.reserve(targets.size());
-    for (eng::Vec2 t : targets) {
-        const uint64_t cell = cellOf(t, settings_.touchCell);
+    const bool kinded = kinds.size() == targets.size();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const uint64_t cell = cellOf(targets[i], settings_.touchCell);
         const auto it = touched_.find(cell);
         float w = 1.0f / (1.0f + static_cast<float>(it == touched_.end() ? 0 : it->second));
-        const auto shown = shownOn_.find(cell);
+        const auto shown = shownOn_.find(kindKey(cell, kinded ? kinds[i] : 0));
         if (shown != shownOn_.end() &&
             static_cast<size_t>(std::popcount(shown->second)) >= settings_.chromeScreens)
             w *= settings_.chromeWeight;

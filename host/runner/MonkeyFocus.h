@@ -50,9 +50,10 @@ class FocusPlan {
         size_t exitsPerScreen = 48;
         // Touches are counted by square cells of this side.
         float touchCell = 16;
-        // A place with a target on this many screens is the frame's, worth this much of
-        // the screen's own.
-        size_t chromeScreens = 3;
+        // The same picture in the same place on this many screens is the frame's (the panel
+        // every activity shows), worth this much of the screen's own; a screen's own tool
+        // where another screen has another thing is not.
+        size_t chromeScreens = 2;
         float chromeWeight = 0.15f;
     };
 
@@ -77,16 +78,21 @@ class FocusPlan {
     // The stretches started so far.
     uint64_t stretches() const { return stretches_; }
 
-    // Takes the learned ways out of the running screen out of the targets, keeping the
-    // grouping (see TreeSurvey); only while focused.
-    void keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t>& groups) const;
-    // Notes where the running screen shows targets, to tell the frame's own buttons (the
-    // settings and navigation panel that every activity shows in the same places) from the
-    // screen's.
-    void noteTargets(const std::vector<eng::Vec2>& targets);
+    // Takes the learned ways out of the running screen, and the places in alsoOff, out of
+    // the targets, keeping the grouping and the kinds beside them (see TreeSurvey); only
+    // while focused. Kinds may be empty.
+    void keepOffExits(std::vector<eng::Vec2>& targets, std::vector<size_t>& groups,
+                      std::vector<uint64_t>& kinds,
+                      const std::vector<eng::Vec2>* alsoOff = nullptr) const;
+    // Notes where the running screen shows targets and what they are (kinds parallel to the
+    // targets, or empty), to tell the frame's own buttons (the settings and navigation
+    // panel that every activity shows in the same places) from the screen's.
+    void noteTargets(const std::vector<eng::Vec2>& targets, const std::vector<uint64_t>& kinds);
     // How much each target is worth a try on this visit: 1 for a place not touched yet,
-    // less the more often a touch began there, and little for the frame's own buttons.
-    std::vector<float> weigh(const std::vector<eng::Vec2>& targets) const;
+    // less the more often a touch began there, and little for the frame's own buttons
+    // (kinds as for noteTargets).
+    std::vector<float> weigh(const std::vector<eng::Vec2>& targets,
+                             const std::vector<uint64_t>& kinds) const;
     // The places that took the monkey away from a screen, oldest first.
     const std::vector<eng::Vec2>* exitsOf(std::string_view screen) const;
 

@@ -93,6 +93,8 @@ class Maker {
     };
 
     GestureKind pickKind() {
+        // A worked page is turned at once.
+        if (c_.focused && c_.pageTurner && r_.chance(0.9)) return GestureKind::Press;
         static constexpr Share kMix[] = {
             {GestureKind::Tap, 30},       {GestureKind::Drag, 28},
             {GestureKind::MultiTouch, 7}, {GestureKind::CrossScreen, 3},
@@ -220,6 +222,71 @@ class Maker {
                 static_cast<float>(r_.between(kMiddleLow * h, kMiddleHigh * h))};
     }
 
+    // One of the things shown in the middle (a spot on the face, a strand, a lip), if any.
+    std::optional<eng::Vec2> thingInMiddle() {
+        std::vector<size_t> inside;
+        for (size_t i = 0; i < c_.targets.size(); ++i) {
+            if (!onRim(c_.targets[i])) inside.push_back(i);
+        }
+        if (inside.empty()) return std::nullopt;
+        return c_.targets[inside[r_.below(inside.size())]];
+    }
+
+    // Where a tool goes to work when nothing is known of it: half the time anywhere in the
+    // middle, half the time by a thing shown there, the finger on it or where a tool drawn
+    // off the finger needs it (below it, or below and to the right, as tools are held so
+    // that the finger hides nothing).
+    eng::Vec2 spot() {
+        const std::optional<eng::Vec2> thing = thingInMiddle();
+        if (!thing || !r_.chance(0.5)) return middle();
+        const eng::Vec2 t = *thing;
+        const double u = r_.between(0, 1);
+        const eng::Vec2 off = u < 0.4   ? eng::Vec2{0, 0}
+                              : u < 0.7 ? eng::Vec2{static_cast<float>(r_.between(-30, 30)),
+                                                    static_cast<float>(r_.between(120, 200))}
+                                        : eng::Vec2{static_cast<float>(r_.between(100, 180)),
+                                                    static_cast<float>(r_.between(100, 160))};
+        return {t.x + off.x + static_cast<float>(r_.between(-8, 8)),
+                t.y + off.y + static_cast<float>(r_.between(-8, 8))};
+    }
+
+    // The offset of what a touch beginning at `from` is known to carry.
+    std::optional<eng::Vec2> carriedFrom(eng::Vec2 from) const {
+        for (const auto& [at, offset] : c_.carries) {
+            if ((at - from).length() < 0.5f) return offset;
+        }
+        return std::nullopt;
+    }
+
+    // Where the finger goes for a carried thing whose centre is `offset` from the finger, to
+    // put its working end on a thing shown in the middle. A tool is held by one end, so
+    // its other end lies about twice the offset away; mostly that, sometimes a little
+    // farther (a long tip), its centre, or the finger itself.
+    eng::Vec2 tipOnto(eng::Vec2 offset) {
+        const std::optional<eng::Vec2> thing = thingInMiddle();
+        if (!thing) return middle();
+        const eng::Vec2 t = *thing;
+        const double u = r_.between(0, 1);
+        const float k = u < 0.2 ? 3.0f : u < 0.6 ? 2.0f : u < 0.85 ? 1.0f : 0.0f;
+        const float w = c_.frame.width, h = c_.frame.height;
+        return {
+            std::clamp(t.x - k * offset.x + static_cast<float>(r_.between(-6, 6)), 0.0f, w - 1),
+            std::clamp(t.y - k * offset.y + static_cast<float>(r_.between(-6, 6)), 0.0f, h - 1)};
+    }
+
+    // Short moves about one place, as a tool is worked over a spot.
+    eng::Vec2 rubAbout(eng::Vec2 centre, int moves) {
+        eng::Vec2 at = centre;
+        const float w = c_.frame.width, h = c_.frame.height;
+        for (int i = 0; i < moves; ++i) {
+            at = {std::clamp(centre.x + static_cast<float>(r_.between(-25, 25)), 0.0f, w - 1),
+                  std::clamp(centre.y + static_cast<float>(r_.between(-25, 25)), 0.0f, h - 1)};
+            add("move " + point(at));
+            if (r_.chance(0.2)) add("wait " + seconds(r_.between(0.05, 0.3)));
+        }
+        return at;
+    }
+
     static eng::Vec2 intoMiddle(eng::Vec2 p, eng::Size frame) {
         return {std::clamp(p.x, kMiddleLeft * frame.width, kMiddleRight * frame.width),
                 std::clamp(p.y, kMiddleLow * frame.height, kMiddleHigh * frame.height)};
@@ -254,9 +321,21 @@ class Maker {
     }
 
     // A button, an arrow or a page tab tapped again and again, slowly enough for a pressed
-    // button's bounce to end between taps.
+    // button's bounce to end between taps; a page turner or a button that answered, once.
     void press() {
-        const eng::Vec2 at = c_.answered && r_.chance(0.6) ? *c_.answered : control();
+        if (c_.pageTurner) {
+            // Once: the page it brings is worked before the next press. The wait lets a
+            // sliding page come to rest, so that what it brought is seen.
+            add("tap " + point(*c_.pageTurner));
+            add("wait " + seconds(r_.between(1.2, 1.6)));
+            return;
+        }
+        if (c_.answered && r_.chance(0.6)) {
+            add("tap " + point(*c_.answered));
+            add("wait " + seconds(r_.between(0.5, 1.0)));
+            return;
+        }
+        const eng::Vec2 at = control();
         const int taps = 2 + static_cast<int>(r_.below(3));
         for (int i = 0; i < taps; ++i) {
             if (i) add("wait " + seconds(r_.between(0.35, 0.9)));
@@ -264,22 +343,30 @@ class Maker {
         }
     }
 
-    // A tool picked up with a tap and worked over the middle in one long stroke.
+    // A tool picked up with a tap and worked over the middle in one long stroke, or rubbed
+    // about one spot.
     void stroke() {
         add("tap " + point(control()));
         if (r_.chance(0.5)) add("wait " + seconds(r_.between(0.05, 0.5)));
-        const eng::Vec2 from = middle();
+        const bool rub = r_.chance(0.4);
+        const eng::Vec2 from = rub ? spot() : middle();
         add("down " + point(from));
-        const eng::Vec2 end = wander(from, 5 + static_cast<int>(r_.below(16)));
+        const int moves = 5 + static_cast<int>(r_.below(16));
+        const eng::Vec2 end = rub ? rubAbout(from, moves) : wander(from, moves);
         add("up " + point(end));
     }
 
-    // A tool taken where it lies and carried over the middle without lifting.
+    // A tool taken where it lies and carried over the middle without lifting, or to a spot
+    // and rubbed there; a tool whose carried offset is known is put with its tip on a thing.
     void carry() {
         const eng::Vec2 from = control();
         add("down " + point(from));
-        eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
-        at = wander(at, 5 + static_cast<int>(r_.below(16)));
+        const std::optional<eng::Vec2> carried = carriedFrom(from);
+        const bool rub = carried ? r_.chance(0.7) : r_.chance(0.4);
+        const eng::Vec2 to = carried && rub ? tipOnto(*carried) : rub ? spot() : middle();
+        eng::Vec2 at = travel(from, to, 2 + static_cast<int>(r_.below(5)));
+        const int moves = 5 + static_cast<int>(r_.below(16));
+        at = rub ? rubAbout(at, moves) : wander(at, moves);
         add("up " + point(at));
     }
 
@@ -288,7 +375,9 @@ class Maker {
     void hold() {
         const eng::Vec2 from = control();
         add("down " + point(from));
-        eng::Vec2 at = travel(from, middle(), 2 + static_cast<int>(r_.below(5)));
+        const std::optional<eng::Vec2> carried = carriedFrom(from);
+        eng::Vec2 at = travel(from, carried && r_.chance(0.7) ? tipOnto(*carried) : spot(),
+                              2 + static_cast<int>(r_.below(5)));
         const double total = r_.between(3, 24);
         const float reach = r_.chance(0.35) ? 12.0f : 45.0f;
         for (double held = 0; held < total;) {

@@ -43,9 +43,14 @@ struct GestureContext {
     // While focused: a place whose press showed something new lately (a next button that
     // turns a page), which a player would press again.
     std::optional<eng::Vec2> answered;
+    // While focused: the forward page button once the page on show has been worked.
+    std::optional<eng::Vec2> pageTurner;
     // While focused: how much each target is worth a try, parallel to targets (empty: all
     // alike); what has been touched often on this visit is worth less.
     std::vector<float> targetWeights;
+    // Targets whose touch is known to carry a thing, with that thing's offset from the
+    // finger (see CarryReach).
+    std::vector<std::pair<eng::Vec2, eng::Vec2>> carries;
 };
 
 // The kinds of gesture, for the mix and for messages.

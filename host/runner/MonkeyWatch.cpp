@@ -50,13 +50,20 @@ struct Surveyor {
     eng::Size frame;
     TreeSurvey out;
     // The aims, by picture in the order first seen; a node without a picture has its own.
-    std::vector<std::vector<eng::Vec2>> groups;
+    struct Aim {
+        eng::Vec2 at;
+        uint64_t kind;
+    };
+    std::vector<std::vector<Aim>> groups;
     std::unordered_map<std::string_view, size_t> groupOf;
 
     void finish() {
         for (auto& group : groups) {
             out.targetGroups.push_back(out.targets.size());
-            out.targets.insert(out.targets.end(), group.begin(), group.end());
+            for (const Aim& a : group) {
+                out.targets.push_back(a.at);
+                out.targetKinds.push_back(a.kind);
+            }
         }
     }
 
@@ -112,12 +119,16 @@ struct Surveyor {
         }
         const std::string_view picture = pictureOf(node);
         if (picture.empty()) {
-            groups.push_back({centre});
+            groups.push_back({{centre, 0}});
             return;
         }
+        // Screens dim what does not answer yet (a page button on the last page, a towel
+        // before there is anything to dry).
+        const bool dimmed = node.opacity() <= 200;
+        const uint64_t kind = mix(std::hash<std::string_view>{}(picture), dimmed ? 1 : 2);
         const auto [it, added] = groupOf.emplace(picture, groups.size());
         if (added) groups.emplace_back();
-        groups[it->second].push_back(centre);
+        groups[it->second].push_back({centre, kind});
     }
 };
 

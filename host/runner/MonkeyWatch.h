@@ -35,6 +35,10 @@ struct TreeSurvey {
     // thing first: the one comb among three hundred hair strands is then a fair pick.
     std::vector<eng::Vec2> targets;
     std::vector<size_t> targetGroups;
+    // What each target is, parallel to targets: its picture and whether it shows dimmed, so
+    // that a tool on a new page where another lay before, or a button that has come on, is
+    // told from what was tried there (0 for a node without a picture).
+    std::vector<uint64_t> targetKinds;
 };
 
 // Positions are quantised to this many points and opacity to this many levels of 256.

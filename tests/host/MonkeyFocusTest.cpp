@@ -219,13 +219,18 @@ TEST(FocusPlanTest, KeepsTheFingersOffTheWaysOutOfEveryScreenAndKeepsTheGroups) 
     d.play(GestureKind::Wait, waitCommand());
     d.gesture("Spa");
     ASSERT_TRUE(d.plan.focused());
-    // Three kinds: a strand at two places, the home button and a tool right beside it.
-    std::vector<eng::Vec2> targets{{300, 500}, {320, 520}, {62, 868}, {60, 900}};
-    std::vector<size_t> groups{0, 2, 3};
-    d.plan.keepOffExits(targets, groups);
+    // Three kinds: a strand at two places, the home button and a tool right beside it; a
+    // page button is kept off as well, on request.
+    std::vector<eng::Vec2> targets{{300, 500}, {320, 520}, {62, 868}, {60, 900}, {725, 136}};
+    std::vector<size_t> groups{0, 2, 3, 4};
+    std::vector<uint64_t> kinds{5, 5, 6, 7, 8};
+    const std::vector<eng::Vec2> pageButton{{724, 137}};
+    d.plan.keepOffExits(targets, groups, kinds, &pageButton);
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_FLOAT_EQ(targets[2].y, 900);
     EXPECT_EQ(groups, (std::vector<size_t>{0, 2}));
+    // The kinds stay beside their targets.
+    EXPECT_EQ(kinds, (std::vector<uint64_t>{5, 5, 7}));
 }
 
 TEST(FocusPlanTest, UntriedPlacesWeighMoreThanTriedOnesAndTheSharedPanelLittle) {
@@ -236,19 +241,38 @@ TEST(FocusPlanTest, UntriedPlacesWeighMoreThanTriedOnesAndTheSharedPanelLittle) 
         d.gesture(screen);
         d.plan.noteTargets(std::string_view(screen) == "Makeup"
                                ? std::vector<eng::Vec2>{panel, tool, fresh}
-                               : std::vector<eng::Vec2>{panel});
+                               : std::vector<eng::Vec2>{panel},
+                           {});
         ++d.changes;
         d.play(GestureKind::Wait, waitCommand());
     }
     d.gesture("Makeup");
-    d.plan.noteTargets({panel, tool, fresh});
+    d.plan.noteTargets({panel, tool, fresh}, {});
     d.play(GestureKind::Tap, tapAt(tool));
     d.play(GestureKind::Tap, tapAt({tool.x + 2, tool.y + 2}));  // the same cell
-    const std::vector<float> w = d.plan.weigh({panel, tool, fresh});
+    const std::vector<float> w = d.plan.weigh({panel, tool, fresh}, {});
     ASSERT_EQ(w.size(), 3u);
     EXPECT_FLOAT_EQ(w[0], 0.15f);
     EXPECT_FLOAT_EQ(w[1], 1.0f / 3);
     EXPECT_FLOAT_EQ(w[2], 1.0f);
+}
+
+// The frame's panel is the same picture in the same place on every activity; a screen's own
+// tool may lie where another screen shows something else, and stays the screen's.
+TEST(FocusPlanTest, OnlyTheSamePictureInTheSamePlaceOnTwoScreensIsTheFrames) {
+    Driver d(always());
+    const eng::Vec2 panel{60, 781}, slot{170, 140};
+    constexpr uint64_t kPanel = 1, kSoap = 2, kComb = 3;
+    d.gesture("Spa");
+    d.plan.noteTargets({panel, slot}, {kPanel, kSoap});
+    ++d.changes;
+    d.play(GestureKind::Wait, waitCommand());
+    d.gesture("Salon");
+    d.plan.noteTargets({panel, slot}, {kPanel, kComb});
+    const std::vector<float> w = d.plan.weigh({panel, slot}, {kPanel, kComb});
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_FLOAT_EQ(w[0], 0.15f);
+    EXPECT_FLOAT_EQ(w[1], 1.0f);
 }
 
 TEST(FocusPlanTest, APressWhoseTapShowedSomethingNewIsPressedAgainUntilItNoLongerDoes) {

@@ -236,9 +236,10 @@ std::vector<Played> focusedGestures(const GestureContext& context, uint64_t seed
     return out;
 }
 
-bool inMiddle(eng::Vec2 p) {
-    return p.x >= 0.08f * 768 - 0.06f && p.x <= 0.92f * 768 + 0.06f &&
-           p.y >= 0.12f * 1024 - 0.06f && p.y <= 0.85f * 1024 + 0.06f;
+bool inMiddle(eng::Vec2 p, float margin = 0) {
+    const float m = margin + 0.06f;
+    return p.x >= 0.08f * 768 - m && p.x <= 0.92f * 768 + m && p.y >= 0.12f * 1024 - m &&
+           p.y <= 0.85f * 1024 + m;
 }
 
 TEST(MonkeyGestureTest, FocusedGesturesBeginOnTheControlsAtTheRim) {
@@ -290,8 +291,8 @@ TEST(MonkeyGestureTest, FocusedStrokesAndHoldsWorkTheMiddleWithoutLifting) {
             if (c[i].kind == Command::Kind::Move) ++moves;
         }
         EXPECT_GE(moves, 5);
-        // Where it ends, and all along a stroke, is over the middle.
-        EXPECT_TRUE(inMiddle(c.back().from)) << c.back().text;
+        // Where it ends is over the middle, or a rub's reach from its edge.
+        EXPECT_TRUE(inMiddle(c.back().from, 25)) << c.back().text;
         if (p.kind == K::Hold) {
             EXPECT_GE(held, 3.0) << "a hold of less than three seconds";
             EXPECT_LE(held, 26.0);
@@ -302,6 +303,34 @@ TEST(MonkeyGestureTest, FocusedStrokesAndHoldsWorkTheMiddleWithoutLifting) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// A tool whose carried picture is known to hang 90 points above the finger is held by its
+// lower end: its tip lies about twice that above, and the monkey mostly puts the tip on a
+// thing in the middle (a spot on the face) when it carries that tool.
+TEST(MonkeyGestureTest, ACarriedToolWithAKnownOffsetGoesWithItsTipOnAThing) {
+    GestureContext context;
+    const eng::Vec2 tool{700, 900}, spot{380, 400};
+    context.targets = {tool, spot, {60, 80}};
+    context.focused = true;
+    context.carries = {{tool, {0, -90}}};
+    int carries = 0, tipOnSpot = 0;
+    for (const Played& p : focusedGestures(context, 12, 3000)) {
+        if ((p.kind != K::Carry && p.kind != K::Hold) || !near(p.commands[0].from, tool)) continue;
+        ++carries;
+        // The first place where the finger comes to rest after travelling from the tool.
+        eng::Vec2 rest = p.commands[1].from;
+        for (size_t i = 1; i < p.commands.size() && p.commands[i].kind == Command::Kind::Move; ++i)
+            rest = p.commands[i].from;
+        const eng::Vec2 tip{rest.x, rest.y - 180};
+        if ((tip - spot).length() < 40) ++tipOnSpot;
+    }
+    ASSERT_GT(carries, 50);
+    // Held tips go on the spot a good part of the time (its centre or the finger at other
+    // times), where a carry with nothing known would hardly ever put it there.
+    EXPECT_GT(tipOnSpot, carries / 5);
+}
+
+// A press taps one place again and again, slowly; the place that answered lately it taps
+// once, and then works what that brought.
 TEST(MonkeyGestureTest, APressTapsOnePlaceAgainSlowlyAndPrefersThePlaceThatAnswered) {
     GestureContext context;
     context.targets = {{700, 80}, {60, 870}, {40, 500}};
@@ -321,16 +350,46 @@ TEST(MonkeyGestureTest, APressTapsOnePlaceAgainSlowlyAndPrefersThePlaceThatAnswe
                 EXPECT_GE(c.seconds, 0.35 - 1e-9);
             }
         }
+        ASSERT_FALSE(taps.empty());
+        if (near(taps.front(), answered)) {
+            EXPECT_EQ(taps.size(), 1u);
+            ++onAnswered;
+            continue;
+        }
         ASSERT_GE(taps.size(), 2u);
         ASSERT_LE(taps.size(), 4u);
         for (eng::Vec2 t : taps)
             EXPECT_TRUE(near(t, taps.front()));
-        onAnswered += near(taps.front(), answered);
     }
     ASSERT_GT(presses, 100);
     // 0.6 of them, against 0 without an answer.
     EXPECT_GT(onAnswered, presses / 2);
     EXPECT_LT(onAnswered, presses * 3 / 4);
+}
+
+// A page worked long enough is turned at once: nearly every gesture is then one tap on the
+// page turner, with a wait long enough for a sliding page to come to rest.
+TEST(MonkeyGestureTest, AWorkedPageIsTurnedWithOneTapAndAWaitForTheSlide) {
+    GestureContext context;
+    context.targets = {{700, 80}, {60, 870}, {40, 500}};
+    context.focused = true;
+    const eng::Vec2 turner{725, 136};
+    context.pageTurner = turner;
+    int gestures = 0, turns = 0;
+    for (const Played& p : focusedGestures(context, 5, 1000)) {
+        ++gestures;
+        if (p.kind != K::Press || !near(p.commands[0].from, turner)) continue;
+        ++turns;
+        ASSERT_EQ(p.commands.size(), 2u);
+        EXPECT_EQ(p.commands[1].kind, Command::Kind::Wait);
+        EXPECT_GE(p.commands[1].seconds, 1.2 - 1e-9);
+    }
+    EXPECT_GT(turns, gestures * 85 / 100);
+    // Unfocused, the monkey knows no pages.
+    context.focused = false;
+    MonkeyRandom random(5);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_NE(makeGesture(random, context).kind, K::Press);
 }
 
 TEST(MonkeyGestureTest, TheSeedDecidesTheGestures) {
@@ -799,6 +858,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AimCase{"StandsOffTheRightEdge", {778, 500}, true, {763, 500}},
                       AimCase{"JustOutside", {-25, 500}, false, {}},
                       AimCase{"Parked", {10000, 10000}, false, {}}));
+
+// Kinds tell what a target is: the same picture is one kind wherever it lies, another
+// picture another, and a dimmed button is another kind than the same button lit.
+TEST(TreeSurveyKindTest, TargetsCarryTheKindOfWhatTheyShow) {
+    eng::Engine engine;
+    addPicture(engine, "dot.png", 10, 10);
+    addPicture(engine, "button.png", 40, 40);
+    auto root = eng::Node::create();
+    addSprite(*root, "dot.png", {100, 100});
+    addSprite(*root, "button.png", {300, 300});
+    addSprite(*root, "dot.png", {500, 500});
+    addSprite(*root, "button.png", {600, 600})->setOpacity(150);
+    const TreeSurvey survey = surveyTree(*root, {768, 1024});
+    ASSERT_EQ(survey.targets.size(), 4u);
+    ASSERT_EQ(survey.targetKinds.size(), survey.targets.size());
+    const auto kindAt = [&](eng::Vec2 at) {
+        for (size_t i = 0; i < survey.targets.size(); ++i) {
+            if (near(survey.targets[i], at)) return survey.targetKinds[i];
+        }
+        ADD_FAILURE() << "no target at " << at.x << ", " << at.y;
+        return uint64_t{0};
+    };
+    EXPECT_EQ(kindAt({100, 100}), kindAt({500, 500}));
+    EXPECT_NE(kindAt({100, 100}), kindAt({300, 300}));
+    EXPECT_NE(kindAt({300, 300}), kindAt({600, 600}));
+    EXPECT_NE(kindAt({100, 100}), 0u);
+}
 
 TEST(TreeSurveyFaultTest, NamesTheNodeWithANonFiniteTransform) {
     eng::Engine engine;

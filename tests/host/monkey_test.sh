@@ -45,7 +45,7 @@ check_screen_sounds() {
 case "$mode" in
 long)
     events=20000
-    "$program" --headless --check-redraw --monkey "$events" --seed 20240 --data-dir "$work/data" \
+    "$program" --headless --check-redraw --monkey "$events" --seed 20297 --data-dir "$work/data" \
         --log "$work/run.log" >"$work/out" 2>"$work/err"
     rc=$?
     cat "$work/out"
@@ -71,6 +71,13 @@ long)
     for look in imageMackUpEyebarw.png imageMackUpEyeShadow.png imageMackUpLipstic.png \
         imageBlushSet1.png; do
         [ -s "$work/data/$look" ] || fail "the makeup table never wrote its look file $look"
+    done
+    # The appliers stroked over the face, each part by its line in the log: the lipstick,
+    # the blush, an eyebrow pencil and the lips' cotton (this run's eye shadow palette never
+    # reached the lids).
+    for part in "painting the lips" "painting the cheeks" "painting the eyebrows" \
+        "cleaning the lips"; do
+        grep -q "\[makeup\] $part\$" "$work/run.log" || fail "the run never logged \"$part\""
     done
     if grep -q 'saved look .*cannot be shown\|no place for the saved look' "$work/run.log"; then
         fail "the dress-up could not show a saved look: $(grep -m 3 'saved look' "$work/run.log")"

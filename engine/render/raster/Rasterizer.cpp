@@ -534,6 +534,9 @@ bool Rasterizer::Impl::prepare(const DrawQuad& dq, int W, int H, PreparedQuad& q
         return true;
     }
 
+    // A blank canvas is skipped as its all-transparent summary would skip it, without
+    // making storage for its pixels just to find that out.
+    if (dq.texture->isBlank() && q.canSkip) return false;
     const Image& img = dq.texture->image();
     if (img.empty() || img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4)
         return false;

@@ -35,6 +35,28 @@ class DressupWardrobeTest : public test::DressupFixture {
 
 // --- putting on and taking off --------------------------------------------------------------
 
+// A copy that has landed and hidden itself keeps its place in the tree but not the picture.
+TEST_F(DressupWardrobeTest, LandedCopiesKeepTheirPlaceButNotTheirPictures) {
+    Dressup& d = openReady();
+    eng::Ptr<eng::Texture> first;
+    for (int item : {3, 4, 2}) {
+        queueSilence();
+        tapOn(d.thumbnail(1, item));
+        if (item == 3) {
+            first = engine.textures().find("Dressup_1_3.png");
+            ASSERT_TRUE(first);
+            seconds(0.3);
+            EXPECT_EQ(d.flyingItem()->texture(), first.get()) << "in flight it shows the item";
+        }
+        seconds(1.2);
+        EXPECT_TRUE(d.flyingItem()->texture()->isBlank());
+        EXPECT_NE(d.flyingItem()->texture(), engine.textures().find(d.flyingItem()->fileName()));
+        EXPECT_EQ(d.flyingItem()->fileName(), "Dressup_1_" + std::to_string(item) + ".png");
+    }
+    EXPECT_EQ(d.wearer(Dressup::Dress)->fileName(), "Dressup_1_2.png");
+    EXPECT_EQ(first->refCount(), 2) << "held by this test and the cache only";
+}
+
 TEST_F(DressupWardrobeTest, Dress3GoesOnAfterHalfASecondWithABurstAndComesOffQuietly) {
     Dressup& d = openReady();
     eng::Sprite* dress = d.wearer(Dressup::Dress);

@@ -81,6 +81,38 @@ TEST_F(MakeupSelectionTest, HairThreeTappedTwicePutsItOnAndTakesItOff) {
     EXPECT_EQ(preValue[4], 0);
 }
 
+// Each tap sends a copy of the item flying; once landed and hidden it is never drawn again,
+// so it must not hold the item's picture for the rest of the visit.
+TEST_F(MakeupSelectionTest, LandedCopiesKeepTheirPlaceButNotTheirPictures) {
+    makeup& m = openReady();
+    tapTool(Tool::Lens);
+    tapTool(Tool::Hair);
+    const auto tapItem = [&](int n) {
+        tapOn(m.thumbnail(1, n));
+        seconds(1.05);
+    };
+    tapItem(3);
+    eng::Ptr<eng::Texture> first(engine.textures().find("makeup_1_3.png"));
+    ASSERT_TRUE(first);
+    eng::Sprite* copy = m.flyingItem();
+    EXPECT_EQ(copy->fileName(), "makeup_1_3.png");
+    EXPECT_EQ(copy->contentSize(), first->size());
+    EXPECT_NE(copy->texture(), first.get());
+    EXPECT_TRUE(copy->texture()->isBlank());
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_EQ(m.hair()->texture(), first.get()) << "the hair shows the item itself";
+    tapItem(2);
+    tapItem(1);
+    EXPECT_EQ(m.hair()->fileName(), "makeup_1_1.png");
+    EXPECT_EQ(first->refCount(), 2) << "held by this test and the cache only";
+    // Taking the hair off: its copy never leaves the thumbnail and holds no picture either.
+    tapItem(1);
+    EXPECT_EQ(m.hair()->fileName(), "makeup_Default-Hair.png");
+    EXPECT_EQ(m.flyingItem()->fileName(), "makeup_1_1.png");
+    EXPECT_TRUE(m.flyingItem()->texture()->isBlank());
+    EXPECT_NE(m.flyingItem()->texture(), engine.textures().find("makeup_1_1.png"));
+}
+
 TEST_F(MakeupSelectionTest, EarringsFiveThenNecklaceTwoBothShow) {
     makeup& m = openReady();
     toPage(7);

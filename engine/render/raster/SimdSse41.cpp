@@ -22,6 +22,8 @@
 #define VM_HAS_SSE41() true
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -143,6 +145,46 @@ VM_SSE41 inline __m128i load32(const uint8_t* p) {
     return _mm_cvtsi32_si128(v);
 }
 
+// Four coverage values spread over the channels of their pixels as 16-bit lanes, pixels 0
+// and 1 in `lo`, 2 and 3 in `hi`: from 32-bit lanes (values 0..255), or from four bytes.
+#if defined(__x86_64__)
+VM_SSE41_STEP inline void spreadCoverage(__m128i c, __m128i& lo, __m128i& hi) {
+    // Each lane's upper bytes are zero.
+    lo = shuffleBytes<0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5>(c);
+    hi = shuffleBytes<8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13>(c);
+}
+VM_SSE41_STEP inline void spreadCoverageBytes(__m128i c, __m128i& lo, __m128i& hi) {
+    // Bytes 4 to 15 are zero.
+    lo = shuffleBytes<0, 4, 0, 4, 0, 4, 0, 4, 1, 4, 1, 4, 1, 4, 1, 4>(c);
+    hi = shuffleBytes<2, 4, 2, 4, 2, 4, 2, 4, 3, 4, 3, 4, 3, 4, 3, 4>(c);
+}
+#else
+// A byte shuffle by constant indices costs the building of its index vector every time it
+// runs (V8 keeps no such constant in a register); the shuffles of words within each half and
+// the 32-bit unpacks used instead are one or two instructions. The compiler would merge them
+// back into one byte shuffle: `apart` keeps them apart.
+inline v128_t apart(v128_t v) {
+    __asm__("" : "+r"(v));
+    return v;
+}
+// [a0 a1 a2 a3] in 32-bit lanes (each below 2^16) → lo [a0 a0 a0 a0 a1 a1 a1 a1], hi the same
+// of a2 and a3, in 16-bit lanes.
+inline void spreadLanes(v128_t v, __m128i& lo, __m128i& hi) {
+    const v128_t twice = apart(wasm_i16x8_shuffle(v, v, 0, 0, 2, 2, 4, 4, 6, 6));
+    lo = static_cast<__m128i>(wasm_i32x4_shuffle(twice, twice, 0, 0, 1, 1));
+    hi = static_cast<__m128i>(wasm_i32x4_shuffle(twice, twice, 2, 2, 3, 3));
+}
+inline void spreadCoverage(__m128i c, __m128i& lo, __m128i& hi) {
+    spreadLanes(static_cast<v128_t>(c), lo, hi);
+}
+inline void spreadCoverageBytes(__m128i c, __m128i& lo, __m128i& hi) {
+    const v128_t words = wasm_u16x8_extend_low_u8x16(static_cast<v128_t>(c));
+    const v128_t twice = apart(wasm_i16x8_shuffle(words, words, 0, 0, 1, 1, 2, 2, 3, 3));
+    lo = static_cast<__m128i>(wasm_i32x4_shuffle(twice, twice, 0, 0, 1, 1));
+    hi = static_cast<__m128i>(wasm_i32x4_shuffle(twice, twice, 2, 2, 3, 3));
+}
+#endif
+
 // Colour, then coverage, as the portable modulate() does.
 VM_SSE41 inline __m128i modulate4(__m128i s, __m128i col, bool white, const uint8_t* cov) {
     __m128i lo = widenLo(s), hi = widenHi(s);
@@ -151,10 +193,10 @@ VM_SSE41 inline __m128i modulate4(__m128i s, __m128i col, bool white, const uint
         hi = mul255x(hi, col);
     }
     if (cov) {
-        const __m128i c = load32(cov);
-        // Bytes 4 to 15 are zero.
-        lo = mul255x(lo, shuffleBytes<0, 4, 0, 4, 0, 4, 0, 4, 1, 4, 1, 4, 1, 4, 1, 4>(c));
-        hi = mul255x(hi, shuffleBytes<2, 4, 2, 4, 2, 4, 2, 4, 3, 4, 3, 4, 3, 4, 3, 4>(c));
+        __m128i clo, chi;
+        spreadCoverageBytes(load32(cov), clo, chi);
+        lo = mul255x(lo, clo);
+        hi = mul255x(hi, chi);
     }
     return _mm_packus_epi16(lo, hi);
 }
@@ -170,10 +212,32 @@ VM_SSE41 inline __m128i inverseAlpha(__m128i s) {
                          _mm_set1_epi8(-1));
 }
 
+// OVER of four source pixels, not all zero, onto the four `load` reads (only when some source
+// pixel lets the target show through).
+#if defined(__x86_64__)
 VM_SSE41 inline bool allOpaque(__m128i s) {
     const __m128i a = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, a), a)) == 0xFFFF;
 }
+
+template <class Load>
+VM_SSE41_STEP inline __m128i overFour(__m128i s, const Load& load) {
+    if (allOpaque(s)) return s;
+    return _mm_adds_epu8(s, mulByAlpha(load(), inverseAlpha(s)));
+}
+#else
+// The inverse alphas as 32-bit lanes, spread over the channels: the byte shuffle and the
+// opacity test of the other form cost five and ten translated instructions, these two and one.
+template <class Load>
+inline __m128i overFour(__m128i s, const Load& load) {
+    const v128_t inv = wasm_u32x4_shr(wasm_v128_not(static_cast<v128_t>(s)), 24);
+    if (!wasm_v128_any_true(inv)) return s;
+    __m128i lo, hi;
+    spreadLanes(inv, lo, hi);
+    const __m128i d = load();
+    return _mm_adds_epu8(s, _mm_packus_epi16(mul255x(widenLo(d), lo), mul255x(widenHi(d), hi)));
+}
+#endif
 
 struct OverStep {
     __m128i col;
@@ -183,11 +247,7 @@ struct OverStep {
         if (!white || cov) s = modulate4(s, col, white, cov);
         if (testZero(s, s)) return;
         __m128i* dp = reinterpret_cast<__m128i*>(dst);
-        if (allOpaque(s)) {
-            _mm_storeu_si128(dp, s);
-            return;
-        }
-        _mm_storeu_si128(dp, _mm_adds_epu8(s, mulByAlpha(_mm_loadu_si128(dp), inverseAlpha(s))));
+        _mm_storeu_si128(dp, overFour(s, [dp]() VM_SSE41 { return _mm_loadu_si128(dp); }));
     }
 };
 
@@ -305,6 +365,25 @@ VM_SSE41 inline void blendRun(uint8_t* dst, const uint8_t* src, int n, const uin
 }
 
 VM_SSE41 void overSse41(uint8_t* dst, const uint8_t* src, int n, Color4 color, const uint8_t* cov) {
+#if !defined(__x86_64__)
+    // Clang leaves the tests of the colour and the coverage inside the loop, and in wasm they
+    // are a quarter of each step's instructions; a layer or a blit (white, no coverage) gets a loop
+    // of its own, eight pixels a step, so that one test passes over both halves of an empty
+    // stretch.
+    if (!cov && isWhite(color)) {
+        const OverStep four{color16(color), true};
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+            const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16));
+            if (testZero(_mm_or_si128(s0, s1), _mm_or_si128(s0, s1))) continue;
+            four(dst + 4 * i, src + 4 * i, nullptr);
+            four(dst + 4 * i + 16, src + 4 * i + 16, nullptr);
+        }
+        blendRun<4>(dst + 4 * i, src + 4 * i, n - i, nullptr, four);
+        return;
+    }
+#endif
     blendRun<4>(dst, src, n, cov, OverStep{color16(color), isWhite(color)});
 }
 
@@ -535,9 +614,12 @@ template <int K>
 inline __m128i bilinearOne(const uint8_t* base, const int32_t* idx, size_t rowBytes,
                            const RgbaWeights& w) {
     const uint8_t* p = base + static_cast<ptrdiff_t>(idx[K]) * 4;
-    v128_t x = wasm_v128_load64_lane(p + rowBytes, wasm_v128_load64_zero(p), 1);
-    // [tl tr bl br] → the words (tl, bl) of each channel, then (tr, br).
-    x = wasm_i8x16_shuffle(x, x, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    // [tl tr] and [bl br] interleaved byte by byte: the words (tl, bl) of each channel, then
+    // (tr, br). An interleave is one instruction; a byte shuffle of one vector with the pair
+    // loaded into it is five.
+    const v128_t x =
+        wasm_i8x16_shuffle(wasm_v128_load64_zero(p), wasm_v128_load64_zero(p + rowBytes), 0, 16, 1,
+                           17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     const v128_t l = wasm_i32x4_dot_i16x8(wasm_u16x8_extend_low_u8x16(x),
                                           wasm_i32x4_shuffle(w.left, w.left, K, K, K, K));
     const v128_t r = wasm_i32x4_dot_i16x8(wasm_u16x8_extend_high_u8x16(x),
@@ -628,8 +710,12 @@ VM_SSE41 void fetchAlphaSse41(const SampleSource& s, int64_t sx, int64_t sy, int
 // Sample, cover, tint and blend four pixels a step without leaving registers: the texels
 // stay in 16-bit lanes from the bilinear step to the modulation.
 template <int Pairs>
-VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m128i col, bool white,
-                             int first, uint8_t* dst, int n) {
+VM_SSE41 inline void overRun(Walk& walk, size_t rowBytes, const Ramps& rowRamps, __m128i col,
+                             bool white, int first, uint8_t* dst, int n) {
+    // Copies the stores into the target cannot change, so that the walk and the ramps stay in
+    // registers rather than being read and written again around every store.
+    Walk w = walk;
+    const Ramps ramps = rowRamps;
     __m128i index = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
     for (int i = first; i < n; i += 4) {
         __m128i lo, hi;
@@ -641,33 +727,34 @@ VM_SSE41 inline void overRun(Walk& w, size_t rowBytes, const Ramps& ramps, __m12
         if (Pairs != 0) {
             // Coverage of pixels 0, 1 and 2, 3 spread over their channels (each lane's upper
             // bytes are zero).
-            const __m128i c = ramps.pairs<Pairs>(_mm_cvtepi32_ps(index));
-            lo = mul255x(lo, shuffleBytes<0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5>(c));
-            hi = mul255x(hi,
-                         shuffleBytes<8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13>(c));
+            __m128i clo, chi;
+            spreadCoverage(ramps.pairs<Pairs>(_mm_cvtepi32_ps(index)), clo, chi);
+            lo = mul255x(lo, clo);
+            hi = mul255x(hi, chi);
         }
         index = _mm_add_epi32(index, _mm_set1_epi32(4));
         const __m128i src = _mm_packus_epi16(lo, hi);
         if (testZero(src, src)) continue;
         uint8_t* dp = dst + 4 * i;
         const bool whole = i + 4 <= n;
-        __m128i out = src;
-        if (!allOpaque(src)) {
-            const __m128i d = whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp))
-                                    : loadPixels(dp, n - i);
-            out = _mm_adds_epu8(src, mulByAlpha(d, inverseAlpha(src)));
-        }
+        const __m128i out = overFour(src, [dp, whole, rest = n - i]() VM_SSE41 {
+            return whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp))
+                         : loadPixels(dp, rest);
+        });
         if (whole)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
         else
             storePixels(dp, out, n - i);
     }
+    walk = w;
 }
 
 // Alpha samples, pressure, coverage and the eraser, four pixels a step.
 template <int Pairs>
-VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint8_t colorA,
+VM_SSE41 inline void eraseRun(Walk& walk, size_t rowBytes, const Ramps& rowRamps, uint8_t colorA,
                               int first, uint8_t* dst, int n) {
+    Walk w = walk;  // as overRun's
+    const Ramps ramps = rowRamps;
     // Products of values below 256 in the low half of each 32-bit lane; the high halves stay
     // at zero through the rounding, so 16-bit arithmetic serves.
     const __m128i ca = _mm_set1_epi32(colorA);
@@ -696,6 +783,42 @@ VM_SSE41 inline void eraseRun(Walk& w, size_t rowBytes, const Ramps& ramps, uint
         else
             storePixels(dp, out, n - i);
     }
+    walk = w;
+}
+
+// Runs shorter than this are not split into edges and interior: the split costs more than the
+// coverage it saves.
+constexpr int kMinSplitRun = 24;
+
+// The whole steps of a run from `from` (pixels [inL, inR)) along which all four edges are fully
+// inside, so that their coverage is 255 and need not be computed; inL == inR when there are
+// none worth a part of their own. Estimated from the edge values at the run's first pixel
+// (`first`, also in `ev`) and their steps, then checked at both ends as the lanes value them:
+// the values being monotone along the run, every pixel between is inside too.
+VM_SSE41 inline void interiorSteps(__m128 first, __m128 step, const float* ev, const float* steps,
+                                   int from, int end, int& inL, int& inR) {
+    double lo = from, hi = end - 1;  // the pixels inside, inclusive
+    for (int k = 0; k < 4; ++k) {
+        // Where the ramp reaches 1, a pixel further in for the float rounding.
+        if (steps[k] > 0)
+            lo = std::max(lo, std::ceil((0.5 - ev[k]) / steps[k]) + 1);
+        else if (steps[k] < 0)
+            hi = std::min(hi, std::floor((0.5 - ev[k]) / steps[k]) - 1);
+        else if (!(ev[k] >= 0.5f))
+            return;
+    }
+    if (!(lo <= hi)) return;
+    const int a = from + ((static_cast<int>(lo) - from + 3) & ~3);
+    const int b = from + ((static_cast<int>(hi) + 1 - from) & ~3);
+    if (b - a < 8) return;
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 head = _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(a)), step));
+    const __m128 last = _mm_add_ps(first, _mm_mul_ps(_mm_set1_ps(static_cast<float>(b - 1)), step));
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(_mm_add_ps(head, half), one),
+                                   _mm_cmpge_ps(_mm_add_ps(last, half), one))) != 15)
+        return;
+    inL = a;
+    inR = b;
 }
 
 // The rows of a fused quad: each row's span, its edge values and which pairs of edges matter
@@ -764,8 +887,17 @@ VM_SSE41 inline void fusedRows(const FusedQuad& q, int row0, int row1, int texel
         const int64_t k = left + from;
         w.start(q.s0x + k * q.dColX + j * q.dRowX, q.s0y + k * q.dColY + j * q.dRowY, q.dColX,
                 q.dColY);
-        run(w, Ramps(ev, steps), q.pixels + j * q.stride + static_cast<size_t>(left) * 4, from, end,
-            pairs);
+        const Ramps ramps(ev, steps);
+        uint8_t* const dst = q.pixels + j * q.stride + static_cast<size_t>(left) * 4;
+        int inL = from, inR = from;
+        if (pairs != 0 && end - from >= kMinSplitRun)
+            interiorSteps(first, step, ev, steps, from, end, inL, inR);
+        // The walk goes on from one part to the next: the parts before the last end on whole
+        // steps. One call of `run` in the loop, so that it is inlined once, as a single run is.
+        const int bounds[4] = {from, inL, inR, end};
+        for (int part = 0; part < 3; ++part)
+            if (bounds[part] < bounds[part + 1])
+                run(w, ramps, dst, bounds[part], bounds[part + 1], part == 1 ? 0 : pairs);
     }
 }
 

@@ -198,6 +198,44 @@ TEST(RasterKernels, SimdBlendsMatchThePortableOnes) {
     }
 }
 
+// A layer over the picture: long runs of a white, uncovered source, whose four-pixel groups are
+// empty, opaque, nearly opaque or mixed in any order, so that a group of eight pixels may be
+// empty in one half only; runs of every length, from every alignment of the source.
+TEST(RasterKernels, SimdOverOfLayerRunsMatchesThePortableOne) {
+    Rng rng(14);
+    const raster::Kernels& ref = raster::scalarKernels();
+    const Color4 white{255, 255, 255, 255};
+    for (const raster::Kernels* k : simdTables()) {
+        for (int trial = 0; trial < 400; ++trial) {
+            const int n = uniform(rng, 0, 300), offset = uniform(rng, 0, 7);
+            std::vector<uint8_t> src(4 * (300 + 7)), dst(4 * 300);
+            for (int i = 0; i < 300 + 7; ++i) {
+                uint8_t* p = &src[4 * i];
+                randomPremultiplied(rng, p);
+                switch ((i / 4 + trial * 7) * 2654435761u % 11 % 4) {
+                    case 0:
+                        std::fill_n(p, 4, 0);
+                        break;
+                    case 1:
+                        p[3] = 255;
+                        break;
+                    case 2:
+                        p[3] = 254;
+                        break;
+                    default:
+                        break;
+                }
+            }
+            for (int i = 0; i < 300; ++i)
+                randomPremultiplied(rng, &dst[4 * i]);
+            std::vector<uint8_t> a = dst, b = dst;
+            ref.over(a.data(), src.data() + 4 * offset, n, white, nullptr);
+            k->over(b.data(), src.data() + 4 * offset, n, white, nullptr);
+            ASSERT_EQ(a, b) << "trial " << trial << ", " << n << " pixels";
+        }
+    }
+}
+
 // A quad for the fused row kernels: a w × h rectangle turned by `turn` degrees about its
 // centre (cx, cy), its columns limited to [clipL, clipR) of the target, sampling a region of
 // `img` through a random affine map.
@@ -316,7 +354,9 @@ TEST(RasterKernels, SimdFusedRowsMatchThePortablePieces) {
         randomPremultiplied(rng, &background.rgba[4 * i]);
     // Rectangles upright (whose rows have edges fully inside for the whole run: the top and
     // bottom ones, or with the columns clipped, the sides as well), on their side, turned,
-    // thinner than a pixel; runs of every length modulo four.
+    // thinner than a pixel; runs of every length modulo four. Wide ones, turned a little or
+    // a lot, have long runs whose interior (every edge fully inside) starts and ends anywhere
+    // within a step, with edges whose values change by a tiny amount a pixel.
     struct Shape {
         const char* name;
         double w, h, turn;
@@ -326,7 +366,8 @@ TEST(RasterKernels, SimdFusedRowsMatchThePortablePieces) {
         {"upright", 37.3, 21.6, 0, false},      {"upright, sides clipped", 90, 17.2, 0, true},
         {"on its side", 19.5, 33.1, 90, false}, {"turned", 30.2, 24.7, 23, false},
         {"turned, clipped", 70, 50, -61, true}, {"sliver", 0.6, 28.4, 7, false},
-        {"tiny", 2.3, 1.7, 45, false},
+        {"tiny", 2.3, 1.7, 45, false},          {"wide, turned a little", 74, 19.3, 0.4, false},
+        {"wide, turned", 61.7, 35, 14, false},  {"wide, turned a hair", 80, 11.4, 0.003, true},
     };
     int runs = 0;
     for (const raster::Kernels* k : simdTables()) {
@@ -336,7 +377,8 @@ TEST(RasterKernels, SimdFusedRowsMatchThePortablePieces) {
             const bool erase = trial % 3 == 2;
             const double scale = uniformf(rng, 0.7f, 1.3f);
             const double turn =
-                shape.turn + (shape.turn == 0 || shape.turn == 90 ? 0.0 : uniformf(rng, -10, 10));
+                shape.turn +
+                (std::fabs(shape.turn) < 5 || shape.turn == 90 ? 0.0 : uniformf(rng, -10, 10));
             const int clipL = shape.clipSides ? uniform(rng, 10, 30) : 0;
             const int clipR = shape.clipSides ? uniform(rng, 50, 73) : 83;
             Image expected = background, got = background;

@@ -45,7 +45,7 @@ check_screen_sounds() {
 case "$mode" in
 long)
     events=20000
-    "$program" --headless --check-redraw --monkey "$events" --seed 20264 --data-dir "$work/data" \
+    "$program" --headless --check-redraw --monkey "$events" --seed 20274 --data-dir "$work/data" \
         --log "$work/run.log" >"$work/out" 2>"$work/err"
     rc=$?
     cat "$work/out"
@@ -72,9 +72,10 @@ long)
         imageBlushSet1.png; do
         [ -s "$work/data/$look" ] || fail "the makeup table never wrote its look file $look"
     done
-    # The appliers stroked over the face, each part by its line in the log: an eyebrow
-    # pencil and the eye shadow (this run painted neither the cheeks nor the lips).
-    for part in "painting the eyebrows" "painting the eyelids"; do
+    # The appliers stroked over the face, each part by its line in the log: the lipstick,
+    # the blush, an eyebrow pencil and the eye shadow.
+    for part in "painting the lips" "painting the cheeks" "painting the eyebrows" \
+        "painting the eyelids"; do
         grep -q "\[makeup\] $part\$" "$work/run.log" || fail "the run never logged \"$part\""
     done
     if grep -q 'saved look .*cannot be shown\|no place for the saved look' "$work/run.log"; then

@@ -193,11 +193,12 @@ MonkeyReport Monkey::run() {
         focus_.beforeGesture(random_, watch_.currentScreen(), played + 1, progressEvent_,
                              watch_.soundsThisVisit(), ever ? ever->size() : 0);
         context.focused = focus_.focused();
-        context.targets = std::move(survey_.targets);
+        // After the first event the survey's targets have been handed on to lastTargets_,
+        // which a touch beginning in this gesture still needs unfiltered.
+        const bool handedOn = played > 0;
+        context.targets = handedOn ? lastTargets_ : std::move(survey_.targets);
+        std::vector<uint64_t> kinds = handedOn ? lastKinds_ : std::move(survey_.targetKinds);
         context.targetGroups = std::move(survey_.targetGroups);
-        std::vector<uint64_t> kinds = std::move(survey_.targetKinds);
-        const std::vector<eng::Vec2> noted = context.targets;
-        const std::vector<uint64_t> notedKinds = kinds;
         if (watch_.sceneChanges() != pagesSeenAt_) {
             pagesSeenAt_ = watch_.sceneChanges();
             pages_.arrived();
@@ -211,9 +212,9 @@ MonkeyReport Monkey::run() {
         context.targetWeights =
             focus_.focused() ? focus_.weigh(context.targets, kinds) : std::vector<float>{};
         context.carries.clear();
-        for (size_t i = 0; i < noted.size(); ++i) {
-            if (auto offset = reach_.offsetFor(watch_.currentScreen(), notedKinds[i]))
-                context.carries.push_back({noted[i], *offset});
+        for (size_t i = 0; i < lastTargets_.size() && i < lastKinds_.size(); ++i) {
+            if (auto offset = reach_.offsetFor(watch_.currentScreen(), lastKinds_[i]))
+                context.carries.push_back({lastTargets_[i], *offset});
         }
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
@@ -256,8 +257,8 @@ MonkeyReport Monkey::run() {
                          command.kind == Command::Kind::Drag)
                     reach_.lifted();
             }
-            lastTargets_ = survey_.targets;
-            lastKinds_ = survey_.targetKinds;
+            lastTargets_ = std::move(survey_.targets);
+            lastKinds_ = std::move(survey_.targetKinds);
             if (settings_.memoryEvery && played % settings_.memoryEvery == 0 &&
                 played < settings_.events)
                 noteMemory(played);

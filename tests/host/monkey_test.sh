@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The monkey end to end, from a first launch of the real game:
 #   monkey_test.sh PATH/TO/velvetmirror long    a long seeded run must pass and see the screens
+#   monkey_test.sh PATH/TO/velvetmirror second  a second one must reach what the first does not
 #   monkey_test.sh PATH/TO/velvetmirror replay  a logged run replays to the same summary
 set -uo pipefail
-program=${1:?usage: monkey_test.sh PATH/TO/velvetmirror long|replay}
-mode=${2:?usage: monkey_test.sh PATH/TO/velvetmirror long|replay}
+program=${1:?usage: monkey_test.sh PATH/TO/velvetmirror long|second|replay}
+mode=${2:?usage: monkey_test.sh PATH/TO/velvetmirror long|second|replay}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -26,9 +27,10 @@ sounds_of_screen() {
 }
 
 # Every sound the screen's list under monkey_sounds/ names was started on that screen.
+# check_screen_sounds OUT FOLDER: every sound a list in FOLDER names for its screen started.
 check_screen_sounds() {
-    local out=$1 list screen segment sound
-    for list in "$(dirname "$0")"/monkey_sounds/*.txt; do
+    local out=$1 folder=$2 list screen segment sound
+    for list in "$folder"/*.txt; do
         [ -e "$list" ] || continue
         screen=$(basename "$list" .txt)
         segment=$(sounds_of_screen "$out" "$screen")
@@ -45,7 +47,7 @@ check_screen_sounds() {
 case "$mode" in
 long)
     events=20000
-    "$program" --headless --check-redraw --monkey "$events" --seed 20274 --data-dir "$work/data" \
+    "$program" --headless --check-redraw --monkey "$events" --seed 20327 --data-dir "$work/data" \
         --log "$work/run.log" >"$work/out" 2>"$work/err"
     rc=$?
     cat "$work/out"
@@ -65,7 +67,7 @@ long)
     grep -q 'monkey memory at start: VmRSS' "$work/out" || fail "no memory figure at the start"
     grep -q '^memory: peak resident [0-9.]* MB at event 0, ' "$work/out" ||
         fail "no peak resident memory along the run"
-    check_screen_sounds "$work/out"
+    check_screen_sounds "$work/out" "$(dirname "$0")/monkey_sounds"
     # The makeup table was left through its panel: the painted look went to its files, and
     # the dress-up showed them without a complaint.
     for look in imageMackUpEyebarw.png imageMackUpEyeShadow.png imageMackUpLipstic.png \
@@ -81,6 +83,22 @@ long)
     if grep -q 'saved look .*cannot be shown\|no place for the saved look' "$work/run.log"; then
         fail "the dress-up could not show a saved look: $(grep -m 3 'saved look' "$work/run.log")"
     fi
+    ;;
+second)
+    # A second seeded run of the same length, for what the first one does not reach: the
+    # spa's towel (which needs a finished wash or steam first) with every other spa tool,
+    # and the dress-up's lines (monkey_sounds/second_run/).
+    events=20000
+    "$program" --headless --monkey "$events" --seed 20274 --data-dir "$work/data" \
+        --log "$work/run.log" >"$work/out" 2>"$work/err"
+    rc=$?
+    cat "$work/out"
+    [ "$rc" -eq 0 ] || fail "the monkey run failed ($rc): $(tail -c 2000 "$work/err")"
+    case "$(summary_of "$work/out")" in
+    "summary: $events events, "*" SpaView "[0-9]*) ;;
+    *) fail "no summary of $events events with the spa: \"$(summary_of "$work/out")\"" ;;
+    esac
+    check_screen_sounds "$work/out" "$(dirname "$0")/monkey_sounds/second_run"
     ;;
 replay)
     "$program" --headless --monkey 600 --seed 31 --data-dir "$work/data1" \

@@ -64,6 +64,21 @@ fs::path suiteFolder() {
     return (tests / "data" / "pngsuite").lexically_normal();
 }
 
+// Whoever runs the decode first does it; every later run, from any side, is told it did not,
+// which is what the decoder's counts and its spare-time estimate rest on.
+TEST(PendingPixels, OnlyTheFirstRunDecodesAndDoneSaysWhenItHas) {
+    const Bytes file = shippedFile(9, 7, 4);
+    PendingPixels pixels(file, 9, 7);
+    EXPECT_FALSE(pixels.done());
+    EXPECT_TRUE(pixels.run());
+    EXPECT_TRUE(pixels.done());
+    EXPECT_FALSE(pixels.run());
+    std::string why;
+    const std::optional<Image> image = pixels.take(why);
+    ASSERT_TRUE(image) << why;
+    EXPECT_EQ(image->rgba, expectedPixels(file).rgba);
+}
+
 TEST(PictureDecoder, APictureReadBeforeItsDecodeHasExactlyTheFilesPixels) {
     PictureDecoder decoder(0);  // no threads: only the reader can decode it
     Bytes file = shippedFile(37, 21, 3);

@@ -163,6 +163,20 @@ std::string Monkey::checkAfterEvent(uint64_t index) {
     return {};
 }
 
+// The kind of the thing shown where a touch begins, as surveyed before it.
+std::optional<uint64_t> Monkey::kindAt(eng::Vec2 at) const {
+    std::optional<uint64_t> kind;
+    float nearest = CarryReach::kOnThing;
+    for (size_t i = 0; i < lastTargets_.size() && i < lastKinds_.size(); ++i) {
+        const float d = (lastTargets_[i] - at).length();
+        if (d < nearest && lastKinds_[i] != 0) {
+            nearest = d;
+            kind = lastKinds_[i];
+        }
+    }
+    return kind;
+}
+
 MonkeyReport Monkey::run() {
     MonkeyReport report;
     if (std::string error; !openLog(&error)) {
@@ -213,8 +227,19 @@ MonkeyReport Monkey::run() {
             focus_.focused() ? focus_.weigh(context.targets, kinds) : std::vector<float>{};
         context.carries.clear();
         for (size_t i = 0; i < lastTargets_.size() && i < lastKinds_.size(); ++i) {
-            if (auto offset = reach_.offsetFor(watch_.currentScreen(), lastKinds_[i]))
-                context.carries.push_back({lastTargets_[i], *offset});
+            const auto offset = reach_.offsetFor(watch_.currentScreen(), lastKinds_[i]);
+            if (!offset) continue;
+            KnownCarry known{lastTargets_[i], *offset, std::nullopt, {}};
+            if (const CarryReach::Work* work =
+                    reach_.workFor(watch_.currentScreen(), lastKinds_[i])) {
+                known.reach = work->reach;
+                for (size_t j = 0; j < lastTargets_.size() && j < lastKinds_.size(); ++j) {
+                    if (std::find(work->kinds.begin(), work->kinds.end(), lastKinds_[j]) !=
+                        work->kinds.end())
+                        known.aims.push_back(lastTargets_[j]);
+                }
+            }
+            context.carries.push_back(std::move(known));
         }
         const Gesture gesture = makeGesture(random_, context);
         for (const std::string& line : gesture.lines) {
@@ -250,6 +275,13 @@ MonkeyReport Monkey::run() {
                 break;
             }
             if (command.kind == Command::Kind::Tap) pages_.tapped(command.from);
+            if (command.finger == 1 &&
+                (command.kind == Command::Kind::Tap || command.kind == Command::Kind::Down ||
+                 command.kind == Command::Kind::Drag)) {
+                if (const auto kind = kindAt(command.from)) pages_.touched(*kind);
+            }
+            if (command.kind == Command::Kind::Wait)
+                reach_.looked(survey_.targets, survey_.targetKinds);
             if (command.finger == 1) {
                 if (command.kind == Command::Kind::Move)
                     reach_.moved(command.from, survey_.targets, survey_.targetKinds);

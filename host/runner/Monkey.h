@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -87,6 +88,7 @@ class Monkey {
     std::string stuckReport() const;
     std::string failureAt(uint64_t index, const std::string& line, const std::string& why) const;
     void noteMemory(uint64_t index);
+    std::optional<uint64_t> kindAt(eng::Vec2 at) const;
 
     eng::Engine& engine_;
     const HostEvents& events_;

@@ -250,12 +250,30 @@ class Maker {
                 t.y + off.y + static_cast<float>(r_.between(-8, 8))};
     }
 
-    // The offset of what a touch beginning at `from` is known to carry.
-    std::optional<eng::Vec2> carriedFrom(eng::Vec2 from) const {
-        for (const auto& [at, offset] : c_.carries) {
-            if ((at - from).length() < 0.5f) return offset;
+    // What a touch beginning at `from` is known to carry.
+    const KnownCarry* carriedFrom(eng::Vec2 from) const {
+        for (const KnownCarry& k : c_.carries) {
+            if ((k.at - from).length() < 0.5f) return &k;
         }
-        return std::nullopt;
+        return nullptr;
+    }
+
+    // Where the finger goes for a carried tool: where it was seen to work, put on a thing
+    // of a kind it took away (or another thing in the middle) most of the time; else by
+    // its picture's offset, as for a tool not yet seen at work.
+    eng::Vec2 workOnto(const KnownCarry& carried) {
+        if (!carried.reach || !r_.chance(0.75)) return tipOnto(carried.offset);
+        std::optional<eng::Vec2> thing;
+        if (!carried.aims.empty() && r_.chance(0.8))
+            thing = carried.aims[r_.below(carried.aims.size())];
+        else
+            thing = thingInMiddle();
+        if (!thing) return middle();
+        const float w = c_.frame.width, h = c_.frame.height;
+        return {std::clamp(thing->x - carried.reach->x + static_cast<float>(r_.between(-6, 6)),
+                           0.0f, w - 1),
+                std::clamp(thing->y - carried.reach->y + static_cast<float>(r_.between(-6, 6)),
+                           0.0f, h - 1)};
     }
 
     // Where the finger goes for a carried thing whose centre is `offset` from the finger, to
@@ -361,9 +379,9 @@ class Maker {
     void carry() {
         const eng::Vec2 from = control();
         add("down " + point(from));
-        const std::optional<eng::Vec2> carried = carriedFrom(from);
+        const KnownCarry* carried = carriedFrom(from);
         const bool rub = carried ? r_.chance(0.7) : r_.chance(0.4);
-        const eng::Vec2 to = carried && rub ? tipOnto(*carried) : rub ? spot() : middle();
+        const eng::Vec2 to = carried && rub ? workOnto(*carried) : rub ? spot() : middle();
         eng::Vec2 at = travel(from, to, 2 + static_cast<int>(r_.below(5)));
         const int moves = 5 + static_cast<int>(r_.below(16));
         at = rub ? rubAbout(at, moves) : wander(at, moves);
@@ -375,10 +393,14 @@ class Maker {
     void hold() {
         const eng::Vec2 from = control();
         add("down " + point(from));
-        const std::optional<eng::Vec2> carried = carriedFrom(from);
-        eng::Vec2 at = travel(from, carried && r_.chance(0.7) ? tipOnto(*carried) : spot(),
+        const KnownCarry* carried = carriedFrom(from);
+        eng::Vec2 at = travel(from, carried && r_.chance(0.7) ? workOnto(*carried) : spot(),
                               2 + static_cast<int>(r_.below(5)));
         const double total = r_.between(3, 24);
+        if (r_.chance(0.35)) {
+            add("up " + point(sweep(at, total, sweepArea(carried))));
+            return;
+        }
         const float reach = r_.chance(0.35) ? 12.0f : 45.0f;
         for (double held = 0; held < total;) {
             const double pause = r_.between(0.3, 1.5);
@@ -390,6 +412,55 @@ class Maker {
             add("move " + point(at));
         }
         add("up " + point(at));
+    }
+
+    // A slow pass over the whole middle for `total` seconds: a finger's step at a time in a
+    // heading that turns a little, with a pause after each, so that a tool that works only
+    // after a second or more in one place, or must pass over most of the face in one
+    // pickup, does so wherever beside the finger its working end lies.
+    eng::Vec2 sweep(eng::Vec2 at, double total, eng::Rect area) {
+        double heading = r_.between(0, 2 * M_PI);
+        for (double held = 0; held < total;) {
+            const double pause = r_.between(0.4, 1.2);
+            add("wait " + seconds(pause));
+            held += pause;
+            heading += r_.between(-0.7, 0.7);
+            const double length = r_.between(40, 90);
+            const eng::Vec2 next{at.x + static_cast<float>(length * std::cos(heading)),
+                                 at.y + static_cast<float>(length * std::sin(heading))};
+            const eng::Vec2 inside{std::clamp(next.x, area.minX(), area.maxX()),
+                                   std::clamp(next.y, area.minY(), area.maxY())};
+            if (inside.x != next.x || inside.y != next.y) heading += M_PI;
+            at = inside;
+            add("move " + point(at));
+        }
+        return at;
+    }
+
+    // Where a sweep goes: over the things shown in the middle (the face), with the finger
+    // or, for a tool whose picture in hand is known, with that picture; the whole middle
+    // when nothing is known of the tool or nothing is shown there.
+    eng::Rect sweepArea(const KnownCarry* carried) {
+        const float w = c_.frame.width, h = c_.frame.height;
+        const eng::Rect whole{kMiddleLeft * w, kMiddleLow * h, (kMiddleRight - kMiddleLeft) * w,
+                              (kMiddleHigh - kMiddleLow) * h};
+        if (!carried || r_.chance(0.3)) return whole;
+        float left = w, right = 0, bottom = h, top = 0;
+        for (eng::Vec2 t : c_.targets) {
+            if (onRim(t)) continue;
+            left = std::min(left, t.x);
+            right = std::max(right, t.x);
+            bottom = std::min(bottom, t.y);
+            top = std::max(top, t.y);
+        }
+        if (left > right) return whole;
+        const eng::Vec2 by = r_.chance(0.5) ? carried->offset : eng::Vec2{};
+        constexpr float kMargin = 40;
+        const float x0 = std::clamp(left - kMargin - by.x, whole.minX(), whole.maxX());
+        const float x1 = std::clamp(right + kMargin - by.x, whole.minX(), whole.maxX());
+        const float y0 = std::clamp(bottom - kMargin - by.y, whole.minY(), whole.maxY());
+        const float y1 = std::clamp(top + kMargin - by.y, whole.minY(), whole.maxY());
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     // Wide enough below the face for tools that work well above the finger (a lipstick

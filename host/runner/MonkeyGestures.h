@@ -27,6 +27,16 @@ class MonkeyRandom {
     eng::Random random_;
 };
 
+// A target whose touch is known to carry a thing: the thing's offset from the finger and,
+// once it was seen to take something away, where from the finger it works and the places
+// of the things shown now of the kinds it took.
+struct KnownCarry {
+    eng::Vec2 at;
+    eng::Vec2 offset;
+    std::optional<eng::Vec2> reach;
+    std::vector<eng::Vec2> aims;
+};
+
 // What the monkey knows of the moment when it makes up the next gesture.
 struct GestureContext {
     // World centres of the nodes worth aiming at, and the first index of each group of
@@ -48,9 +58,8 @@ struct GestureContext {
     // While focused: how much each target is worth a try, parallel to targets (empty: all
     // alike); what has been touched often on this visit is worth less.
     std::vector<float> targetWeights;
-    // Targets whose touch is known to carry a thing, with that thing's offset from the
-    // finger (see CarryReach).
-    std::vector<std::pair<eng::Vec2, eng::Vec2>> carries;
+    // Targets whose touch is known to carry a thing (see CarryReach).
+    std::vector<KnownCarry> carries;
 };
 
 // The kinds of gesture, for the mix and for messages.

@@ -8,6 +8,7 @@ void PagePacer::arrived() {
     arrival_ = true;
     seen_.clear();
     shown_.clear();
+    untried_.clear();
     forward_.reset();
     misses_ = 0;
 }
@@ -20,8 +21,12 @@ void PagePacer::look(std::string_view screen, uint64_t event, const std::vector<
         newKinds += seen_.insert(k).second ? 1 : 0;
     std::unordered_set<uint64_t> shown(kinds.begin(), kinds.end());
     size_t changed = 0;
-    for (uint64_t k : shown)
-        changed += shown_.count(k) ? 0 : 1;
+    std::vector<uint64_t> came;
+    for (uint64_t k : shown) {
+        if (shown_.count(k)) continue;
+        ++changed;
+        if (k != 0) came.push_back(k);
+    }
     for (uint64_t k : shown_)
         changed += shown.count(k) ? 0 : 1;
     shown_ = std::move(shown);
@@ -53,6 +58,9 @@ void PagePacer::look(std::string_view screen, uint64_t event, const std::vector<
         }
         if (newKinds > 0) ++button->gains;
         turnedAt_ = event;
+        // A page of a few tools has each tried; a page of many (a palette) is sampled.
+        untried_.clear();
+        if (came.size() <= settings_.triedKinds) untried_.insert(came.begin(), came.end());
         misses_ = 0;
         forward_ = best(std::nullopt);
         return;

@@ -25,6 +25,10 @@ class PagePacer {
         size_t pageKinds = 5;
         // Events a page is worked before its buttons are pressed again.
         uint64_t dwellEvents = 150;
+        // A page whose turn brought at most this many kinds of thing is worked until each
+        // was touched (each tool on it tried), but no longer than longestDwellEvents.
+        size_t triedKinds = 3;
+        uint64_t longestDwellEvents = 300;
         // Page buttons closer than this are one.
         float radius = 16;
         size_t buttonsPerScreen = 16;
@@ -37,12 +41,17 @@ class PagePacer {
     void arrived();
     // A tap, at `at`.
     void tapped(eng::Vec2 at) { lastTap_ = at; }
+    // A touch began on a thing of this kind.
+    void touched(uint64_t kind) { untried_.erase(kind); }
     // Before a gesture, the event it begins with and what the screen shows: kinds of the
     // targets, 0 for a thing without a picture.
     void look(std::string_view screen, uint64_t event, const std::vector<uint64_t>& kinds);
 
     // Whether the page has been worked long enough to turn it.
-    bool dwelt() const { return event_ >= turnedAt_ + settings_.dwellEvents; }
+    bool dwelt() const {
+        if (event_ >= turnedAt_ + settings_.longestDwellEvents) return true;
+        return event_ >= turnedAt_ + settings_.dwellEvents && untried_.empty();
+    }
     // The forward page button, once the page has been worked: none before or without one.
     std::optional<eng::Vec2> turner() const;
     // The page buttons of the screen to keep the fingers off: all of them until the page is
@@ -57,8 +66,9 @@ class PagePacer {
     uint64_t event_ = 0;
     uint64_t turnedAt_ = 0;
     bool arrival_ = true;
-    std::unordered_set<uint64_t> seen_;   // kinds shown on this visit
-    std::unordered_set<uint64_t> shown_;  // kinds at the last look
+    std::unordered_set<uint64_t> seen_;     // kinds shown on this visit
+    std::unordered_set<uint64_t> shown_;    // kinds at the last look
+    std::unordered_set<uint64_t> untried_;  // kinds the last turn brought, not yet touched
     std::optional<eng::Vec2> lastTap_;
     std::optional<eng::Vec2> forward_;
     int misses_ = 0;  // presses of the forward button in a row that turned nothing

@@ -24,10 +24,23 @@ class CarryReach {
     // The finger is now at `at`; targets and kinds as surveyed after the move.
     void moved(eng::Vec2 at, const std::vector<eng::Vec2>& targets,
                const std::vector<uint64_t>& kinds);
+    // Any other event during the touch (a wait while the tool is held still); targets and
+    // kinds as surveyed after it.
+    void looked(const std::vector<eng::Vec2>& targets, const std::vector<uint64_t>& kinds);
     void lifted();
     // The offset of the carried thing's centre from the finger, for a touch that begins on
     // a thing of this kind on this screen, once seen.
     std::optional<eng::Vec2> offsetFor(std::string_view screen, uint64_t kind) const;
+
+    // What a carried tool was seen to do: the offset from the finger of the things that went
+    // (were hidden, taken off or dimmed) while the tool was carried, once two went at about
+    // the same offset from two places of the finger, which is where the tool works; and the
+    // kinds of thing it took away there (the last few, latest last).
+    struct Work {
+        eng::Vec2 reach;
+        std::vector<uint64_t> kinds;
+    };
+    const Work* workFor(std::string_view screen, uint64_t kind) const;
 
     // Finger moves shorter than this teach nothing: a still thing moves with them within
     // the tolerance.
@@ -35,17 +48,41 @@ class CarryReach {
     static constexpr float kTolerance = 3;
     // A touch begins on a thing this close to its centre.
     static constexpr float kOnThing = 24;
+    // A thing that goes farther than this from the finger is none of the tool's doing.
+    static constexpr float kLongestReach = 400;
+    static constexpr size_t kWorkKinds = 4;
+    // Two things gone this close in offset from the finger, with the finger this far apart,
+    // agree on where the tool works.
+    static constexpr float kSameReach = 40;
+    static constexpr float kOtherPlace = 50;
+    static constexpr size_t kSightings = 8;
 
   private:
+    using Key = std::pair<std::string, uint64_t>;
     struct Held {
         std::string screen;
         uint64_t kind = 0;
+        eng::Vec2 down;
+        // Where the finger and the things were at the last move long enough to teach.
         eng::Vec2 finger;
         std::vector<eng::Vec2> targets;
         std::vector<uint64_t> kinds;
+        // Where the finger is and what was shown after the last event.
+        eng::Vec2 now;
+        std::vector<eng::Vec2> lastTargets;
+        std::vector<uint64_t> lastKinds;
     };
+    void noteGone(const std::vector<eng::Vec2>& targets, const std::vector<uint64_t>& kinds);
+
     std::optional<Held> held_;
-    std::map<std::pair<std::string, uint64_t>, eng::Vec2> offsets_;
+    std::map<Key, eng::Vec2> offsets_;
+    std::map<Key, Work> work_;
+    struct Sighting {
+        eng::Vec2 reach;
+        eng::Vec2 finger;
+        uint64_t kind;
+    };
+    std::map<Key, std::vector<Sighting>> sightings_;
 };
 
 }  // namespace host

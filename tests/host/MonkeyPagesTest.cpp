@@ -21,6 +21,8 @@ constexpr eng::Vec2 kNext{725, 136}, kBack{41, 136}, kTool{300, 900};
 PagePacer::Settings settings() {
     PagePacer::Settings s;
     s.dwellEvents = 100;
+    s.longestDwellEvents = 400;
+    s.triedKinds = 4;
     return s;
 }
 
@@ -38,8 +40,14 @@ struct Pages {
         pacer.tapped(at);
         look(kinds);
     }
-    // The page on show worked for a dwell.
+    // The page on show worked for a dwell, each thing on it touched.
     void work() {
+        for (uint64_t k : shown)
+            pacer.touched(k);
+        idle();
+    }
+    // A dwell without a touch on the page's things.
+    void idle() {
         event += 100;
         look(shown);
     }
@@ -61,6 +69,45 @@ TEST(PagePacerTest, ATapThatChangesTheKindsShownTurnsAPageWorkedForADwell) {
     EXPECT_TRUE(p.pacer.keepOff("Spa").empty());
     ASSERT_TRUE(p.pacer.turner());
     EXPECT_FLOAT_EQ(p.pacer.turner()->x, kNext.x);
+}
+
+// A page of a few tools is worked until each was touched, or for the longest dwell; a page
+// of many (a palette) for the dwell alone.
+TEST(PagePacerTest, APageOfAFewToolsIsWorkedUntilEachWasTried) {
+    const std::vector<uint64_t> few{1, 2, 901, 902, 903};
+    Pages p;
+    p.pacer.arrived();
+    p.look(page(0));
+    p.tap(kNext, few);
+    p.idle();
+    EXPECT_FALSE(p.pacer.turner()) << "the page's three tools were never touched";
+    for (uint64_t k : {901, 902})
+        p.pacer.touched(k);
+    p.look(few);
+    EXPECT_FALSE(p.pacer.turner());
+    p.pacer.touched(903);
+    p.look(few);
+    ASSERT_TRUE(p.pacer.turner());
+    // The next page's five tools are left alone: it is turned after the dwell all the same.
+    p.tap(*p.pacer.turner(), page(2));
+    EXPECT_FALSE(p.pacer.turner());
+    p.idle();
+    EXPECT_TRUE(p.pacer.turner());
+    // Another page of a few (four), left alone: turned at the longest dwell.
+    const std::vector<uint64_t> four{1, 2, 911, 912, 913, 914};
+    p.tap(*p.pacer.turner(), four);
+    for (int i = 0; i < 3; ++i)
+        p.idle();
+    EXPECT_FALSE(p.pacer.turner());
+    p.idle();
+    EXPECT_TRUE(p.pacer.turner());
+    // What was left untried on one visit does not hold the next one's first page.
+    p.tap(*p.pacer.turner(), few);
+    p.pacer.arrived();
+    p.look(page(0));
+    EXPECT_FALSE(p.pacer.keepOff("Spa").empty());
+    p.idle();
+    EXPECT_TRUE(p.pacer.keepOff("Spa").empty());
 }
 
 TEST(PagePacerTest, ThePagerThatBringsNewPagesMostOftenLeadsOverAOneTimeOpener) {

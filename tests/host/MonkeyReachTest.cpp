@@ -107,5 +107,158 @@ TEST(CarryReachTest, ALiftEndsTheCarry) {
     EXPECT_FALSE(reach.offsetFor("Spa", kStripTool));
 }
 
+// A tool learned in hand (drawn 90 above the finger) that takes spots off the face 40 to
+// the right of and 150 above the finger; the spots are of one kind, a blink elsewhere of
+// another.
+constexpr uint64_t kSpot = 55, kOpenEyes = 66;
+const std::vector<eng::Vec2> kSpots{{380, 400}, {430, 420}, {300, 450}};
+
+struct Working {
+    CarryReach reach;
+    eng::Vec2 finger{140, 860};
+    eng::Vec2 eyes{380, 600};
+    // The thing in hand, the spots not yet taken, the eyes when open.
+    Screen shows(const std::vector<bool>& taken, bool eyesOpen = true) const {
+        Screen s{{finger + eng::Vec2{0, -90}}, {kInHand}};
+        for (size_t i = 0; i < kSpots.size(); ++i) {
+            if (taken[i]) continue;
+            s.targets.push_back(kSpots[i]);
+            s.kinds.push_back(kSpot);
+        }
+        if (eyesOpen) {
+            s.targets.push_back(eyes);
+            s.kinds.push_back(kOpenEyes);
+        }
+        return s;
+    }
+    // Takes the tool and carries it far enough to learn it.
+    void take() {
+        Screen start{{{100, 900}}, {kStripTool}};
+        for (eng::Vec2 spot : kSpots) {
+            start.targets.push_back(spot);
+            start.kinds.push_back(kSpot);
+        }
+        reach.down("Spa", {100, 900}, start.targets, start.kinds);
+        moveTo({140, 860}, {false, false, false});
+        moveTo({200, 780}, {false, false, false});
+        ASSERT_TRUE(reach.offsetFor("Spa", kStripTool));
+    }
+    void moveTo(eng::Vec2 at, const std::vector<bool>& taken, bool eyesOpen = true) {
+        finger = at;
+        const Screen s = shows(taken, eyesOpen);
+        reach.moved(at, s.targets, s.kinds);
+    }
+    void wait(const std::vector<bool>& taken, bool eyesOpen = true) {
+        const Screen s = shows(taken, eyesOpen);
+        reach.looked(s.targets, s.kinds);
+    }
+};
+
+TEST(CarryReachTest, ThingsTakenAwayWhileTheToolIsCarriedTeachWhereItWorks) {
+    Working w;
+    w.take();
+    EXPECT_EQ(w.reach.workFor("Spa", kStripTool), nullptr);
+    // The finger comes to rest below and left of the second spot, which then goes while the
+    // tool is held still there: one sighting.
+    w.moveTo({390, 270}, {false, false, false});
+    w.wait({false, true, false});
+    EXPECT_EQ(w.reach.workFor("Spa", kStripTool), nullptr);
+    // The first spot goes as the finger rests at the same offset from it: where it works.
+    w.moveTo({340, 250}, {false, true, false});
+    w.wait({true, true, false});
+    const CarryReach::Work* work = w.reach.workFor("Spa", kStripTool);
+    ASSERT_NE(work, nullptr);
+    EXPECT_NEAR(work->reach.x, 40, 0.01);
+    EXPECT_NEAR(work->reach.y, 150, 0.01);
+    EXPECT_EQ(work->kinds, std::vector<uint64_t>{kSpot});
+    // Only for the tool touched on that screen.
+    EXPECT_EQ(w.reach.workFor("Makeup", kStripTool), nullptr);
+    EXPECT_EQ(w.reach.workFor("Spa", kSpot), nullptr);
+}
+
+// Eyes that close wherever the finger rests go at another offset from each place; eyes
+// that close twice while the finger rests in one place are not two places.
+TEST(CarryReachTest, EyesThatBlinkTeachNothing) {
+    Working w;
+    w.take();
+    for (eng::Vec2 rest : {eng::Vec2{390, 270}, eng::Vec2{300, 350}, eng::Vec2{450, 380}}) {
+        w.moveTo(rest, {false, false, false});
+        for (int blink = 0; blink < 2; ++blink) {
+            w.wait({false, false, false}, false);
+            w.wait({false, false, false}, true);
+        }
+    }
+    EXPECT_EQ(w.reach.workFor("Spa", kStripTool), nullptr);
+}
+
+// A spot taken as the tool passes over it, seen after the move.
+TEST(CarryReachTest, AThingTakenAsTheToolPassesTeachesToo) {
+    Working w;
+    w.take();
+    w.moveTo({390, 270}, {false, true, false});
+    w.moveTo({340, 250}, {true, true, false});
+    const CarryReach::Work* work = w.reach.workFor("Spa", kStripTool);
+    ASSERT_NE(work, nullptr);
+    EXPECT_NEAR(work->reach.x, 40, 0.01);
+    EXPECT_NEAR(work->reach.y, 150, 0.01);
+}
+
+struct NoWorkCase {
+    const char* name;
+    bool learnTool;  // the tool carried far enough to be known as in hand
+    eng::Vec2 rest;  // where the finger rests before something goes
+    std::vector<bool> taken;
+    bool eyesClose;  // the eyes close (their picture goes) meanwhile
+};
+void PrintTo(const NoWorkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CarryReachNoWorkTest : public ::testing::TestWithParam<NoWorkCase> {};
+
+TEST_P(CarryReachNoWorkTest, LearnsNoWorkFrom) {
+    const NoWorkCase& c = GetParam();
+    Working w;
+    if (c.learnTool) {
+        w.take();
+    } else {
+        Screen start{{{100, 900}}, {kStripTool}};
+        for (eng::Vec2 spot : kSpots) {
+            start.targets.push_back(spot);
+            start.kinds.push_back(kSpot);
+        }
+        w.reach.down("Spa", {100, 900}, start.targets, start.kinds);
+    }
+    w.moveTo(c.rest, {false, false, false});
+    w.wait(c.taken, !c.eyesClose);
+    EXPECT_EQ(w.reach.workFor("Spa", kStripTool), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarryReachNoWorkTest,
+    ::testing::Values(
+        // Nothing is known to be in hand: a spot that goes is nobody's doing.
+        NoWorkCase{"AToolNotKnownInHand", false, {390, 270}, {false, true, false}, false},
+        // The tool moves on, nothing goes.
+        NoWorkCase{"NothingGone", true, {390, 270}, {false, false, false}, false},
+        // A spot goes while the finger is across the screen from it.
+        NoWorkCase{"AThingOutOfReach", true, {740, 40}, {true, false, false}, false}));
+
+TEST(CarryReachTest, OfTwoThingsThatGoTheOneWhereTheToolWorkedBeforeIsItsWork) {
+    Working w;
+    w.eyes = {330, 280};
+    w.take();
+    w.moveTo({390, 270}, {false, false, false});
+    w.wait({false, true, false});
+    // Next the first spot goes as the eyes close, nearer the finger than the spot: the spot
+    // lies where the tool was seen working.
+    w.moveTo({340, 250}, {false, true, false});
+    w.wait({true, true, false}, false);
+    const CarryReach::Work* work = w.reach.workFor("Spa", kStripTool);
+    ASSERT_NE(work, nullptr);
+    EXPECT_NEAR(work->reach.x, 40, 0.01);
+    EXPECT_NEAR(work->reach.y, 150, 0.01);
+}
+
 }  // namespace
 }  // namespace host::test

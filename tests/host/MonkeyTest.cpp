@@ -303,6 +303,38 @@ TEST(MonkeyGestureTest, FocusedStrokesAndHoldsWorkTheMiddleWithoutLifting) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// Some holds pass slowly over the middle in a heading that turns a little at each step (a
+// shower whose water falls beside the finger, a steamer that must pass over most of the
+// face), the others stay about one place.
+TEST(MonkeyGestureTest, SomeHoldsSweepTheMiddleSlowly) {
+    GestureContext context;
+    context.targets = {{700, 80}, {380, 400}, {60, 870}};
+    context.focused = true;
+    int holds = 0, sweeps = 0;
+    for (const Played& p : focusedGestures(context, 14, 3000)) {
+        if (p.kind != K::Hold) continue;
+        std::vector<eng::Vec2> rests;
+        for (size_t i = 1; i < p.commands.size(); ++i) {
+            if (p.commands[i].kind == Command::Kind::Move &&
+                p.commands[i - 1].kind == Command::Kind::Wait)
+                rests.push_back(p.commands[i].from);
+        }
+        if (rests.size() < 8) continue;
+        ++holds;
+        int steady = 0, pairs = 0;
+        for (size_t i = 2; i < rests.size(); ++i) {
+            const eng::Vec2 a = rests[i - 1] - rests[i - 2], b = rests[i] - rests[i - 1];
+            if (a.length() < 1 || b.length() < 1) continue;
+            ++pairs;
+            if ((a.x * b.x + a.y * b.y) / (a.length() * b.length()) > 0.5f) ++steady;
+        }
+        if (pairs > 0 && steady >= pairs * 3 / 4) ++sweeps;
+    }
+    ASSERT_GT(holds, 40);
+    EXPECT_GT(sweeps, holds / 5);
+    EXPECT_LT(sweeps, holds * 3 / 5);
+}
+
 // A tool whose carried picture is known to hang 90 points above the finger is held by its
 // lower end: its tip lies about twice that above, and the monkey mostly puts the tip on a
 // thing in the middle (a spot on the face) when it carries that tool.
@@ -311,7 +343,7 @@ TEST(MonkeyGestureTest, ACarriedToolWithAKnownOffsetGoesWithItsTipOnAThing) {
     const eng::Vec2 tool{700, 900}, spot{380, 400};
     context.targets = {tool, spot, {60, 80}};
     context.focused = true;
-    context.carries = {{tool, {0, -90}}};
+    context.carries = {{tool, {0, -90}, std::nullopt, {}}};
     int carries = 0, tipOnSpot = 0;
     for (const Played& p : focusedGestures(context, 12, 3000)) {
         if ((p.kind != K::Carry && p.kind != K::Hold) || !near(p.commands[0].from, tool)) continue;
@@ -327,6 +359,29 @@ TEST(MonkeyGestureTest, ACarriedToolWithAKnownOffsetGoesWithItsTipOnAThing) {
     // Held tips go on the spot a good part of the time (its centre or the finger at other
     // times), where a carry with nothing known would hardly ever put it there.
     EXPECT_GT(tipOnSpot, carries / 5);
+}
+
+// A tool seen to take spots away 250 points to the left of the finger (a spray, drawn far
+// below the finger) is put with that place on one of the spots of that kind most of the
+// time, where its picture's offset alone would send the finger above the frame.
+TEST(MonkeyGestureTest, ACarriedToolSeenAtWorkGoesWithItsReachOntoAThingItTakes) {
+    GestureContext context;
+    const eng::Vec2 tool{700, 100}, spot{380, 400}, other{300, 600};
+    context.targets = {tool, spot, other, {60, 80}};
+    context.focused = true;
+    context.carries = {{tool, {20, -600}, eng::Vec2{-250, 0}, {spot}}};
+    int carries = 0, onSpot = 0;
+    for (const Played& p : focusedGestures(context, 13, 3000)) {
+        if ((p.kind != K::Carry && p.kind != K::Hold) || !near(p.commands[0].from, tool)) continue;
+        ++carries;
+        eng::Vec2 rest = p.commands[1].from;
+        for (size_t i = 1; i < p.commands.size() && p.commands[i].kind == Command::Kind::Move; ++i)
+            rest = p.commands[i].from;
+        const eng::Vec2 works{rest.x - 250, rest.y};
+        if ((works - spot).length() < 40) ++onSpot;
+    }
+    ASSERT_GT(carries, 50);
+    EXPECT_GT(onSpot, carries / 3);
 }
 
 // A press taps one place again and again, slowly; the place that answered lately it taps

@@ -11,6 +11,7 @@
 #include "engine/io/PosixFile.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/raster/Rasterizer.h"
@@ -27,6 +28,7 @@ Engine::Engine()
       random_(std::make_unique<Random>()),
       hostBridge_(std::make_unique<HostBridge>()),
       files_(std::make_unique<FileLookup>()),
+      pictures_(std::make_unique<PictureDecoder>()),
       textures_(std::make_unique<TextureCache>()),
       scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()) {
@@ -35,7 +37,8 @@ Engine::Engine()
     audio_ = std::make_unique<RecordingAudioPlayer>(
         [this] { return director_ ? director_->tickIndex() : 0; });
     // Pictures come from the file lookup; one that is missing or broken gets the cache's
-    // placeholder, or its caller's own stand-in, with the reason given here.
+    // placeholder, or its caller's own stand-in, with the reason given here. Only the file is
+    // read here: its pixels are decoded by the picture decoder, unless its header is odd.
     textures_->setLoader([this](std::string_view name, std::string& why) -> Ptr<Texture> {
         const std::optional<std::string> path = files_->resolve(name);
         if (!path) {
@@ -49,7 +52,9 @@ Engine::Engine()
             why = error == EFBIG ? "larger than any picture we load" : posix::errorText(error);
             return nullptr;
         }
-        auto image = decodePngQuietly(*bytes, why);
+        std::vector<uint8_t> file = std::move(*bytes);
+        if (Ptr<Texture> deferred = pictures_->defer(file, std::string(name))) return deferred;
+        auto image = decodePngQuietly(file, why);
         if (!image) return nullptr;
         return Texture::create(std::move(*image), std::string(name));
     });

@@ -9,6 +9,7 @@ class AudioPlayer;
 class Director;
 class FileLookup;
 class HostBridge;
+class PictureDecoder;
 class Rasterizer;
 class SettingsStore;
 class Random;
@@ -33,6 +34,9 @@ class Engine {
     Scheduler& scheduler() { return *scheduler_; }
     ActionManager& actions() { return *actions_; }
     TextureCache& textures() { return *textures_; }
+    // Decodes the pictures the texture cache loads after their load returns (worker threads,
+    // or the director's spare time in each tick).
+    PictureDecoder& pictures() { return *pictures_; }
     Random& random() { return *random_; }
     // A recording player until the host installs a real one.
     AudioPlayer& audio() { return *audio_; }
@@ -56,6 +60,7 @@ class Engine {
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Rasterizer> rasterizer_;
     std::unique_ptr<AudioPlayer> audio_;
+    std::unique_ptr<PictureDecoder> pictures_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

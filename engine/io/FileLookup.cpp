@@ -20,6 +20,10 @@ void FileLookup::addAssetFolder(const std::string& folder) {
 
 void FileLookup::setAssetFolders(const std::vector<std::string>& folders) {
     assetFolders_.clear();
+    {
+        std::lock_guard lock(listingsMutex_);
+        listings_.clear();
+    }
     for (const auto& folder : folders)
         addAssetFolder(folder);
 }
@@ -63,15 +67,60 @@ std::optional<std::string> FileLookup::resolve(std::string_view name) const {
         VM_LOGE(kTag, "refusing file name %s: %s", printableName(name).c_str(), problem);
         return std::nullopt;
     }
+    // The folder part of a name that reaches into a subfolder ("fx/fire.plist").
+    const size_t slash = name.rfind('/');
+    const std::string_view sub = slash == std::string_view::npos ? "" : name.substr(0, slash);
+    const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
     for (const auto& folder : assetFolders_) {
+        const std::string holder = sub.empty() ? folder : joinPath(folder, sub);
+        bool readable = false, listed = false;
+        {
+            std::lock_guard lock(listingsMutex_);
+            const Listing& l = listing(holder);
+            readable = l.readable;
+            listed = readable && l.names.count(base) > 0;
+        }
+        // A folder that could not be listed is checked as if there were no listings.
+        if (readable && !listed) continue;
         std::string path = joinPath(folder, name);
         if (posix::isRegularFile(path)) return path;
+        // Listed but gone: the listing is out of date.
+        if (listed) forgetListing(holder);
     }
     if (!writableFolder_.empty()) {
         std::string path = joinPath(writableFolder_, name);
         if (posix::isRegularFile(path)) return path;
     }
+    // In no listing and not written by the game: perhaps added to an asset folder after it
+    // was listed.
+    for (const auto& folder : assetFolders_) {
+        std::string path = joinPath(folder, name);
+        if (posix::isRegularFile(path)) {
+            forgetListing(sub.empty() ? folder : joinPath(folder, sub));
+            return path;
+        }
+    }
     return std::nullopt;
+}
+
+const FileLookup::Listing& FileLookup::listing(const std::string& folder) const {
+    if (auto it = listings_.find(folder); it != listings_.end()) return it->second;
+    Listing l;
+    const auto entries = posix::listFolderFiles(folder);
+    l.readable = entries.has_value();
+    if (entries) l.names.insert(entries->begin(), entries->end());
+    ++listingsMade_;
+    return listings_.emplace(folder, std::move(l)).first->second;
+}
+
+void FileLookup::forgetListing(const std::string& folder) const {
+    std::lock_guard lock(listingsMutex_);
+    listings_.erase(folder);
+}
+
+size_t FileLookup::listingsMade() const {
+    std::lock_guard lock(listingsMutex_);
+    return listingsMade_;
 }
 
 std::optional<std::vector<uint8_t>> FileLookup::readFile(std::string_view name) const {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,16 @@ namespace eng {
 // (where saves and settings live, so a file written there is found like an asset). A full
 // path ("/...") is used as given. Names are checked before they touch the file system (see
 // PathSafety.h); a refused name logs one error line naming it and is treated as missing.
+//
+// Each asset folder (and subfolder a name reaches into) is listed once, on first use, so
+// that finding a file costs one check of the folder that holds it instead of one per folder
+// searched before it (where every check is a call out of the program, as in a browser, that
+// is most of a screen's file lookups). The listing only steers the search: a file it names is
+// still checked before it is given out, and a name no listing holds is looked for folder by
+// folder as before, so a file added or removed after a listing is still found or missed. The
+// one answer that can lag: a name added to a listed folder while a later folder holds it too
+// is found in the later one until the earlier folder is listed again (asset folders do not
+// change under a running game; the writable folder, which does, is never listed).
 //
 // An instance, not a global: each engine context and each test has its own.
 class FileLookup {
@@ -40,9 +53,26 @@ class FileLookup {
     // The bytes of the file resolve() finds. A file that exists but cannot be read logs why.
     std::optional<std::vector<uint8_t>> readFile(std::string_view name) const;
 
+    // How many folders have been listed (they are listed again after a file was found
+    // missing from or added to them), for tests and the log.
+    size_t listingsMade() const;
+
   private:
+    // The regular files (and entries of unknown kind) of one folder, or nothing when it could
+    // not be listed.
+    struct Listing {
+        bool readable = false;
+        std::set<std::string, std::less<>> names;
+    };
+    // The listing of a folder, made now when there is none.
+    const Listing& listing(const std::string& folder) const;
+    void forgetListing(const std::string& folder) const;
+
     std::vector<std::string> assetFolders_;
     std::string writableFolder_;
+    mutable std::mutex listingsMutex_;
+    mutable std::map<std::string, Listing, std::less<>> listings_;
+    mutable size_t listingsMade_ = 0;
 };
 
 }  // namespace eng

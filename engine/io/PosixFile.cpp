@@ -172,6 +172,19 @@ std::vector<std::string> listFolder(const std::string& folder) {
     return names;
 }
 
+std::optional<std::vector<std::string>> listFolderFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        // Links and unknown kinds are kept: they may lead to a file.
+        if (entry->d_type == DT_DIR) continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 bool processMayBeAlive(long pid) {
     if (pid <= 0) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;

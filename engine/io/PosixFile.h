@@ -40,6 +40,9 @@ int removeFile(const std::string& path);
 
 // The names in a folder, without "." and "..".
 std::vector<std::string> listFolder(const std::string& folder);
+// The names of a folder's regular files and of the entries whose kind it does not say (so
+// that a caller who checks each name misses none); nothing when it cannot be read.
+std::optional<std::vector<std::string>> listFolderFiles(const std::string& folder);
 
 // False only when the process surely does not exist any more.
 bool processMayBeAlive(long pid);

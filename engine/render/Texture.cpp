@@ -4,6 +4,9 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/render/PendingPixels.h"
+
 namespace eng {
 
 void PixelBox::unite(const PixelBox& o) {
@@ -22,8 +25,25 @@ namespace {
 std::atomic<uint64_t> nextTextureId{1};
 }
 
+Image placeholderImage(int width, int height) {
+    Image checks(width, height);
+    for (int y = 0; y < checks.height; ++y) {
+        for (int x = 0; x < checks.width; ++x) {
+            const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
+            uint8_t* p = checks.pixel(x, y);
+            p[0] = 255;
+            p[1] = magenta ? 0 : 255;
+            p[2] = 255;
+            p[3] = 255;
+        }
+    }
+    return checks;
+}
+
 Texture::Texture(Image image, std::string name)
     : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId++) {}
+
+Texture::~Texture() = default;
 
 Texture::Texture(BlankTag, int width, int height, std::string name)
     : name_(std::move(name)), id_(nextTextureId++) {
@@ -36,7 +56,45 @@ Ptr<Texture> Texture::create(int width, int height, std::string name) {
     return Ptr<Texture>(new Texture(BlankTag{}, width, height, std::move(name)));
 }
 
+Ptr<Texture> Texture::create(std::shared_ptr<PendingPixels> pixels, std::string name) {
+    if (!pixels) return nullptr;
+    Image sized;
+    sized.width = pixels->width();
+    sized.height = pixels->height();
+    Ptr<Texture> t(new Texture(std::move(sized), std::move(name)));
+    t->pending_ = std::move(pixels);
+    t->settled_.store(false, std::memory_order_release);
+    return t;
+}
+
+void Texture::settleSlow(bool quiet) const {
+    std::call_once(settleOnce_, [this] {
+        // Only here, once, do the pixels and what is said about them change; readers see
+        // them after settled_ is set.
+        std::string why;
+        std::optional<Image> pixels = pending_->take(why);
+        if (pixels) {
+            image_ = std::move(*pixels);
+        } else {
+            image_ = placeholderImage(pending_->width(), pending_->height());
+            placeholder_ = true;
+            failure_ = why.empty() ? "not a picture" : why;
+        }
+        pending_.reset();
+        settled_.store(true, std::memory_order_release);
+    });
+    if (!quiet) reportFailure();
+}
+
+void Texture::reportFailure() const {
+    if (!settled_.load(std::memory_order_acquire) || failure_.empty()) return;
+    if (failureReported_.exchange(true)) return;
+    VM_LOGE("textures", "cannot load picture \"%s\" (%s); showing a placeholder", name_.c_str(),
+            failure_.c_str());
+}
+
 void Texture::allocatePixels() const {
+    settle();
     if (!blank_) return;
     image_.rgba.assign(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height) * 4,
                        0);

@@ -5,19 +5,7 @@
 namespace eng {
 
 TextureCache::TextureCache() {
-    // Magenta and white checks: plainly a missing picture, never mistaken for art.
-    Image checks(kPlaceholderSize, kPlaceholderSize);
-    for (int y = 0; y < checks.height; ++y) {
-        for (int x = 0; x < checks.width; ++x) {
-            const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
-            uint8_t* p = checks.pixel(x, y);
-            p[0] = 255;
-            p[1] = magenta ? 0 : 255;
-            p[2] = 255;
-            p[3] = 255;
-        }
-    }
-    placeholder_ = Texture::create(std::move(checks), "");
+    placeholder_ = Texture::create(placeholderImage(kPlaceholderSize, kPlaceholderSize), "");
     placeholder_->placeholder_ = true;
 }
 
@@ -33,21 +21,39 @@ void TextureCache::setLoader(PlainLoader loader) {
     };
 }
 
-Ptr<Texture> TextureCache::tryLoad(std::string_view name, std::string* why) {
+Ptr<Texture> TextureCache::fetch(std::string_view name, std::string& why) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    std::string reason;
-    Ptr<Texture> texture = loader_ ? loader_(name, reason) : nullptr;
+    Ptr<Texture> texture = loader_ ? loader_(name, why) : nullptr;
     if (!texture) {
-        if (why) *why = reason.empty() ? "no loader" : reason;
+        if (why.empty()) why = "no loader";
         return nullptr;
     }
     textures_.emplace(std::string(name), texture);
     return texture;
 }
 
+Ptr<Texture> TextureCache::tryLoad(std::string_view name, std::string* why) {
+    std::string reason;
+    Ptr<Texture> texture = fetch(name, reason);
+    // A caller with a stand-in must know now: pending pixels are decoded here. A picture
+    // whose data proved broken stays cached (load() shows its checks without a second line)
+    // but is no picture to this caller.
+    if (texture) texture->settleQuietly();
+    if (texture && texture->isPlaceholder()) {
+        reason = texture->failure();
+        texture = nullptr;
+    }
+    if (!texture && why) *why = reason;
+    return texture;
+}
+
 Ptr<Texture> TextureCache::load(std::string_view name) {
     std::string why;
-    if (Ptr<Texture> texture = tryLoad(name, &why)) return texture;
+    if (Ptr<Texture> texture = fetch(name, why)) {
+        // A picture found broken by a quiet question is said to be when it is shown.
+        texture->reportFailure();
+        return texture;
+    }
     if (reportedMissing_.emplace(name).second) {
         VM_LOGE("textures", "cannot load picture \"%.*s\" (%s); showing a placeholder",
                 static_cast<int>(name.size()), name.data(), why.c_str());
@@ -56,7 +62,7 @@ Ptr<Texture> TextureCache::load(std::string_view name) {
 }
 
 bool TextureCache::isLoadable(std::string_view name) {
-    return load(name) != placeholder_;
+    return !load(name)->isPlaceholder();
 }
 
 void TextureCache::add(std::string name, Ptr<Texture> texture) {

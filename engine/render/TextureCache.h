@@ -14,6 +14,11 @@ namespace eng {
 // Pictures by file name. A name that cannot be loaded logs one error, with the reason, and
 // yields the placeholder texture, never nothing; callers that have a stand-in of their own
 // ask tryLoad(), which logs nothing, and say in one line of theirs what they show instead.
+//
+// load() may hand out a texture whose pixels are still being decoded (the loader's choice):
+// its size is right at once, its pixels by the time anything reads them. Should they prove
+// broken, it shows the placeholder's checks at that size, with the one error line then.
+// tryLoad() and isLoadable() wait for the pixels, so their answer is always final.
 class TextureCache {
   public:
     // Turns a file name into a texture, or nothing with the reason in `why` when the file is
@@ -48,6 +53,9 @@ class TextureCache {
     const Ptr<Texture>& placeholder() const { return placeholder_; }
 
   private:
+    // The cached texture of name, loading it on first use, its pixels perhaps still to come.
+    Ptr<Texture> fetch(std::string_view name, std::string& why);
+
     Loader loader_;
     std::map<std::string, Ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> reportedMissing_;

@@ -1,12 +1,14 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/raster/Rasterizer.h"
 #include "engine/scene/Scheduler.h"
@@ -136,6 +138,7 @@ void Director::tick(double dt) {
     ++tick_;
     time_ += dt;
     inTick_ = true;
+    const PictureDecoder::Clock::time_point start = PictureDecoder::Clock::now();
     deliverQueued();
     engine_.scheduler().update(dt, tick_);
     engine_.actions().update(dt, tick_);
@@ -143,6 +146,11 @@ void Director::tick(double dt) {
     applyReplacement();
     if (renderer_) renderer_->renderFrame(currentFrame());
     if (sceneRetired_) freeUnusedPictures();
+    // Where the decoder has no threads, pictures loaded for a coming screen are decoded in
+    // what is left of this tick's time, so that the frame that first shows them need not.
+    engine_.pictures().decodeFor(start +
+                                 std::chrono::duration_cast<PictureDecoder::Clock::duration>(
+                                     std::chrono::duration<double>(kSpareDecodeUntil)));
     inTick_ = false;
 }
 

@@ -48,6 +48,8 @@ class Director {
     // A measured frame longer than this is treated as this long, so a stall is not
     // replayed as a jump.
     static constexpr double kMaxMeasuredDt = 0.1;
+    // Spare-time picture decoding (without decoder threads) stops this far into a tick.
+    static constexpr double kSpareDecodeUntil = 0.010;
 
     explicit Director(Engine& engine);
     Director(const Director&) = delete;

@@ -48,6 +48,11 @@ size_t bandCount(uint32_t width, uint32_t height);
 // with premultiplied pixels. False, with out untouched and nothing logged, for any other
 // file or any fault: the caller then decodes it with a library, which says what is wrong.
 bool decodeBandsParallel(std::span<const uint8_t> bytes, Image& out);
+// Whether decodeBandsParallel may start helper threads from the calling thread (yes unless
+// told otherwise). A thread that itself helps another's wait says no: where threads are
+// started through the main thread (the browser), a helper asked for while the main thread
+// waits for this one would never start.
+void allowDecodeHelpers(bool allowed);
 
 // Encode a premultiplied image as an 8-bit RGBA PNG of its straight pixels. The image is
 // known to be whole and within the load limits.

@@ -207,6 +207,14 @@ bool standsAlone(const Band& band, size_t index) {
 
 }  // namespace
 
+namespace {
+thread_local bool helpersAllowed = true;
+}
+
+void allowDecodeHelpers(bool allowed) {
+    helpersAllowed = allowed;
+}
+
 bool decodeBandsParallel(std::span<const uint8_t> bytes, Image& out) {
     Layout layout;
     if (!readLayout(bytes, layout)) return false;
@@ -253,7 +261,7 @@ bool decodeBandsParallel(std::span<const uint8_t> bytes, Image& out) {
         }
     };
     static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>(count, cores);
+    const size_t threads = helpersAllowed ? std::min<size_t>(count, cores) : 1;
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(threads - 1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,101 @@ TEST_F(FileLookupTest, OddButHonestAssetNamesWork) {
         EXPECT_EQ(files.writablePath(name), root.path("data/" + name)) << name;
         EXPECT_TRUE(log.lines.empty()) << name << ": " << log.lines.front().message;
     }
+}
+
+// ---- folder listings: each folder is listed once and the answers stay those of the disk
+
+// What happens to the folders after a first round of lookups, and what every later lookup
+// must find (the content of the file it resolves to, or "<none>").
+struct AfterListing {
+    const char* what;
+    std::function<void(TempFolder&)> change;
+    const char* name;
+    const char* expected;
+};
+
+class FileLookupListing : public FileLookupTest,
+                          public ::testing::WithParamInterface<AfterListing> {};
+
+TEST_P(FileLookupListing, ChangesAfterAListingAreSeen) {
+    root.write("assets-hd/girl.png", "hd girl");
+    root.write("assets/girl.png", "plain girl");
+    root.write("assets/bag.png", "bag");
+    root.write("assets/fx/fire.plist", "fire");
+    root.write("data/look.png", "old look");
+    // Every folder is listed by these, including a name no folder holds.
+    for (const char* name :
+         {"girl.png", "bag.png", "fx/fire.plist", "look.png", "hat.png", "fx/smoke.plist"})
+        (void)files.resolve(name);
+    GetParam().change(root);
+    EXPECT_EQ(contentOf(GetParam().name), GetParam().expected) << GetParam().what;
+    // And again, now that the lookup has met the change.
+    EXPECT_EQ(contentOf(GetParam().name), GetParam().expected) << GetParam().what;
+}
+
+void removeFile(TempFolder& root, const char* relative) {
+    fs::remove(root.path(relative));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FileLookupListing,
+    ::testing::Values(
+        AfterListing{"nothing changed: the first folder holding it wins", [](TempFolder&) {},
+                     "girl.png", "hd girl"},
+        AfterListing{"removed from the first folder: the next one's",
+                     [](TempFolder& r) { removeFile(r, "assets-hd/girl.png"); }, "girl.png",
+                     "plain girl"},
+        AfterListing{"removed from every folder",
+                     [](TempFolder& r) {
+                         removeFile(r, "assets-hd/girl.png");
+                         removeFile(r, "assets/girl.png");
+                     },
+                     "girl.png", "<none>"},
+        AfterListing{"added to a folder that was listed without it",
+                     [](TempFolder& r) { r.write("assets/hat.png", "hat"); }, "hat.png", "hat"},
+        AfterListing{"added to a subfolder that was listed without it",
+                     [](TempFolder& r) { r.write("assets/fx/smoke.plist", "smoke"); },
+                     "fx/smoke.plist", "smoke"},
+        AfterListing{"a subfolder made in the first folder after a lookup found none there",
+                     [](TempFolder& r) { r.write("assets-hd/fx/fire.plist", "hd fire"); },
+                     "fx/fire.plist", "hd fire"},
+        AfterListing{"removed from a subfolder",
+                     [](TempFolder& r) { removeFile(r, "assets/fx/fire.plist"); }, "fx/fire.plist",
+                     "<none>"},
+        AfterListing{"written by the game after the listings",
+                     [](TempFolder& r) { r.write("data/saved.png", "saved"); }, "saved.png",
+                     "saved"},
+        AfterListing{"the game's file replaced",
+                     [](TempFolder& r) { r.write("data/look.png", "new look"); }, "look.png",
+                     "new look"},
+        AfterListing{"a file turned into a folder of the same name",
+                     [](TempFolder& r) {
+                         removeFile(r, "assets/bag.png");
+                         fs::create_directories(r.path("assets/bag.png"));
+                     },
+                     "bag.png", "<none>"}),
+    [](const ::testing::TestParamInfo<AfterListing>& param) {
+        std::string name;
+        for (const char* c = param.param.what; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST_F(FileLookupTest, EachFolderIsListedOnceWhileItsFilesAreFound) {
+    root.write("assets/a.png", "a");
+    root.write("assets/b.png", "b");
+    root.write("assets/fx/c.plist", "c");
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(contentOf("a.png"), "a");
+        EXPECT_EQ(contentOf("b.png"), "b");
+        EXPECT_EQ(contentOf("fx/c.plist"), "c");
+    }
+    // assets-hd (missing), assets, assets-hd/fx (missing) and assets/fx.
+    EXPECT_EQ(files.listingsMade(), 4u);
+    // New folders to search start from nothing.
+    files.setAssetFolders({root.path("assets")});
+    EXPECT_EQ(contentOf("a.png"), "a");
+    EXPECT_EQ(files.listingsMade(), 5u);
 }
 
 struct UnsafeName {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/PngCodec.h"
@@ -233,6 +234,18 @@ TEST(PngBandsDecode, BandsThatLeanOnTheRowAboveDecodeAsLibpngDoes) {
         EXPECT_TRUE(png::decodeBandsParallel(file, out)) << "filters from " << int{filter};
         EXPECT_TRUE(sameAsLibpng(file)) << "filters from " << int{filter};
     }
+}
+
+// A decoding thread that others may be waiting on starts no helpers; alone it gives the same.
+TEST(PngBandsDecode, WithoutHelperThreadsTheBandsDecodeTheSame) {
+    const Bytes file = encodePng(artImage(768, 1024, 5));
+    Image together, alone;
+    ASSERT_TRUE(png::decodeBandsParallel(file, together));
+    std::thread([&] {
+        png::allowDecodeHelpers(false);
+        EXPECT_TRUE(png::decodeBandsParallel(file, alone));
+    }).join();
+    EXPECT_EQ(alone.rgba, together.rgba);
 }
 
 // ---- files the band reader hands on --------------------------------------------------------

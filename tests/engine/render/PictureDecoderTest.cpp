@@ -130,6 +130,11 @@ TEST(PictureDecoder, AReaderWaitsForTheDecodeAWorkerHasBegun) {
     while (decoder.waiting() != 0)
         std::this_thread::yield();
     EXPECT_EQ(t->image().rgba, expected.rgba);
+    // The worker counts its decode after it has handed the pixels over, so the reader may
+    // wake before the count is made.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (decoder.counts().decoded == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(decoder.counts().decoded, 1u) << "the worker's decode, not a second one";
 }
 

@@ -163,20 +163,6 @@ std::string Monkey::checkAfterEvent(uint64_t index) {
     return {};
 }
 
-// The kind of the thing shown where a touch begins, as surveyed before it.
-std::optional<uint64_t> Monkey::kindAt(eng::Vec2 at) const {
-    std::optional<uint64_t> kind;
-    float nearest = CarryReach::kOnThing;
-    for (size_t i = 0; i < lastTargets_.size() && i < lastKinds_.size(); ++i) {
-        const float d = (lastTargets_[i] - at).length();
-        if (d < nearest && lastKinds_[i] != 0) {
-            nearest = d;
-            kind = lastKinds_[i];
-        }
-    }
-    return kind;
-}
-
 MonkeyReport Monkey::run() {
     MonkeyReport report;
     if (std::string error; !openLog(&error)) {
@@ -278,7 +264,8 @@ MonkeyReport Monkey::run() {
             if (command.finger == 1 &&
                 (command.kind == Command::Kind::Tap || command.kind == Command::Kind::Down ||
                  command.kind == Command::Kind::Drag)) {
-                if (const auto kind = kindAt(command.from)) pages_.touched(*kind);
+                if (const auto kind = kindTouched(command.from, lastTargets_, lastKinds_))
+                    pages_.touched(*kind);
             }
             if (command.kind == Command::Kind::Wait)
                 reach_.looked(survey_.targets, survey_.targetKinds);

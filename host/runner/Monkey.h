@@ -88,7 +88,6 @@ class Monkey {
     std::string stuckReport() const;
     std::string failureAt(uint64_t index, const std::string& line, const std::string& why) const;
     void noteMemory(uint64_t index);
-    std::optional<uint64_t> kindAt(eng::Vec2 at) const;
 
     eng::Engine& engine_;
     const HostEvents& events_;

@@ -269,11 +269,19 @@ class Maker {
         else
             thing = thingInMiddle();
         if (!thing) return middle();
-        const float w = c_.frame.width, h = c_.frame.height;
-        return {std::clamp(thing->x - carried.reach->x + static_cast<float>(r_.between(-6, 6)),
-                           0.0f, w - 1),
-                std::clamp(thing->y - carried.reach->y + static_cast<float>(r_.between(-6, 6)),
-                           0.0f, h - 1)};
+        return fingerFor(*thing, *carried.reach);
+    }
+
+    // The finger, within a few points, where a tool working `reach` from it works on `thing`.
+    eng::Vec2 fingerFor(eng::Vec2 thing, eng::Vec2 reach) {
+        const float dx = static_cast<float>(r_.between(-6, 6));
+        const float dy = static_cast<float>(r_.between(-6, 6));
+        return inFrame({thing.x - reach.x + dx, thing.y - reach.y + dy});
+    }
+
+    eng::Vec2 inFrame(eng::Vec2 p) const {
+        return {std::clamp(p.x, 0.0f, c_.frame.width - 1),
+                std::clamp(p.y, 0.0f, c_.frame.height - 1)};
     }
 
     // Where the finger goes for a carried thing whose centre is `offset` from the finger, to
@@ -283,22 +291,18 @@ class Maker {
     eng::Vec2 tipOnto(eng::Vec2 offset) {
         const std::optional<eng::Vec2> thing = thingInMiddle();
         if (!thing) return middle();
-        const eng::Vec2 t = *thing;
         const double u = r_.between(0, 1);
         const float k = u < 0.2 ? 3.0f : u < 0.6 ? 2.0f : u < 0.85 ? 1.0f : 0.0f;
-        const float w = c_.frame.width, h = c_.frame.height;
-        return {
-            std::clamp(t.x - k * offset.x + static_cast<float>(r_.between(-6, 6)), 0.0f, w - 1),
-            std::clamp(t.y - k * offset.y + static_cast<float>(r_.between(-6, 6)), 0.0f, h - 1)};
+        return fingerFor(*thing, {k * offset.x, k * offset.y});
     }
 
     // Short moves about one place, as a tool is worked over a spot.
     eng::Vec2 rubAbout(eng::Vec2 centre, int moves) {
         eng::Vec2 at = centre;
-        const float w = c_.frame.width, h = c_.frame.height;
         for (int i = 0; i < moves; ++i) {
-            at = {std::clamp(centre.x + static_cast<float>(r_.between(-25, 25)), 0.0f, w - 1),
-                  std::clamp(centre.y + static_cast<float>(r_.between(-25, 25)), 0.0f, h - 1)};
+            const float dx = static_cast<float>(r_.between(-25, 25));
+            const float dy = static_cast<float>(r_.between(-25, 25));
+            at = inFrame({centre.x + dx, centre.y + dy});
             add("move " + point(at));
             if (r_.chance(0.2)) add("wait " + seconds(r_.between(0.05, 0.3)));
         }

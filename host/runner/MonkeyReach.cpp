@@ -24,19 +24,25 @@ std::unordered_map<uint64_t, eng::Vec2> single(const std::vector<eng::Vec2>& tar
 
 }  // namespace
 
-void CarryReach::down(std::string_view screen, eng::Vec2 at, const std::vector<eng::Vec2>& targets,
-                      const std::vector<uint64_t>& kinds) {
-    held_.reset();
-    if (kinds.size() != targets.size()) return;
-    float nearest = kOnThing;
+std::optional<uint64_t> kindTouched(eng::Vec2 at, const std::vector<eng::Vec2>& targets,
+                                    const std::vector<uint64_t>& kinds) {
+    float nearest = CarryReach::kOnThing;
     std::optional<uint64_t> on;
-    for (size_t i = 0; i < targets.size(); ++i) {
+    for (size_t i = 0; i < targets.size() && i < kinds.size(); ++i) {
         const float d = (targets[i] - at).length();
         if (d < nearest && kinds[i] != 0) {
             nearest = d;
             on = kinds[i];
         }
     }
+    return on;
+}
+
+void CarryReach::down(std::string_view screen, eng::Vec2 at, const std::vector<eng::Vec2>& targets,
+                      const std::vector<uint64_t>& kinds) {
+    held_.reset();
+    if (kinds.size() != targets.size()) return;
+    const std::optional<uint64_t> on = kindTouched(at, targets, kinds);
     if (!on) return;
     held_ = Held{std::string(screen), *on, at, at, targets, kinds, at, targets, kinds};
 }

@@ -11,6 +11,11 @@
 
 namespace host {
 
+// The kind of the thing shown nearest `at` within CarryReach::kOnThing, a touch there
+// beginning on it; none when no thing with a picture is that near.
+std::optional<uint64_t> kindTouched(eng::Vec2 at, const std::vector<eng::Vec2>& targets,
+                                    const std::vector<uint64_t>& kinds);
+
 // Learns, screen by screen, what a touch that begins on a thing carries, and where: the
 // thing that then moves rigidly with the finger (a tool taken from a strip, shown in hand),
 // and its centre's offset from the finger. Makeover tools are drawn off the finger so that

@@ -95,6 +95,15 @@ TEST(CarryReachTest, TheNearestOfTwoFollowersIsTheThingInHand) {
     EXPECT_NEAR(offset->y, -90, 0.01);
 }
 
+TEST(CarryReachTest, ALookWithoutATouchTeachesNothing) {
+    CarryReach reach;
+    const Screen s = before();
+    reach.looked(s.targets, s.kinds);
+    reach.lifted();
+    reach.looked(s.targets, s.kinds);
+    EXPECT_EQ(reach.workFor("Spa", kStripTool), nullptr);
+}
+
 TEST(CarryReachTest, ALiftEndsTheCarry) {
     CarryReach reach;
     const Screen start = before();

@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/base/SpareWork.h"
 #include "engine/scene/Director.h"
 #include "shell/AppDelegate.h"
 #include "shell/GameState.h"
@@ -15,6 +16,10 @@ namespace vm::app {
 void launchGame() {
     setScreenFactory(buildScreen);
     AppDelegate().applicationDidFinishLaunching();
+    // The launch is the player's wait for the game to load: what the first screen queued to
+    // load ahead for the next (the title's skeletons, the fonts of every script) is loaded
+    // before the first frame, so that no frame has to.
+    eng::Engine::current().spareWork().runAll();
 }
 
 std::vector<std::pair<std::string, HostCallback>> hostCallbacks() {

@@ -5,8 +5,10 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/SpareWork.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/PosixFile.h"
 #include "engine/io/SettingsStore.h"
@@ -30,6 +32,8 @@ Engine::Engine()
       files_(std::make_unique<FileLookup>()),
       pictures_(std::make_unique<PictureDecoder>()),
       textures_(std::make_unique<TextureCache>()),
+      loadedAhead_(std::make_unique<LoadedAhead>()),
+      spareWork_(std::make_unique<SpareWork>()),
       scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()) {
     g_current = this;
@@ -82,6 +86,8 @@ Engine::~Engine() {
     // Scenes go first, while the scheduler and the action manager they unregister from live.
     director_->shutdown();
     director_.reset();
+    spareWork_->clear();
+    loadedAhead_->clear();
     if (rasterizer_) rasterizer_->releaseTextures();
     textures_->removeAll();
     g_current = previous_;

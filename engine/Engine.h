@@ -9,9 +9,11 @@ class AudioPlayer;
 class Director;
 class FileLookup;
 class HostBridge;
+class LoadedAhead;
 class PictureDecoder;
 class Rasterizer;
 class SettingsStore;
+class SpareWork;
 class Random;
 class Scheduler;
 class TextureCache;
@@ -37,6 +39,10 @@ class Engine {
     // Decodes the pictures the texture cache loads after their load returns (worker threads,
     // or the director's spare time in each tick).
     PictureDecoder& pictures() { return *pictures_; }
+    // Steps run in what is left of each tick after its frame (see SpareWork).
+    SpareWork& spareWork() { return *spareWork_; }
+    // What those steps loaded for a coming screen, until the screen takes it.
+    LoadedAhead& loadedAhead() { return *loadedAhead_; }
     Random& random() { return *random_; }
     // A recording player until the host installs a real one.
     AudioPlayer& audio() { return *audio_; }
@@ -62,6 +68,9 @@ class Engine {
     std::unique_ptr<AudioPlayer> audio_;
     std::unique_ptr<PictureDecoder> pictures_;
     std::unique_ptr<TextureCache> textures_;
+    // After the texture cache: what is kept ahead may hold its textures.
+    std::unique_ptr<LoadedAhead> loadedAhead_;
+    std::unique_ptr<SpareWork> spareWork_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<Director> director_;

@@ -1,13 +1,19 @@
 #include "menus/LanguageSelection.h"
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
 #include "engine/io/PlistReader.h"
 #include "engine/io/SettingsStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/text/TextRenderer.h"
 #include "shell/GameState.h"
 #include "shell/HostCalls.h"
 #include "shell/Language.h"
@@ -21,6 +27,13 @@ namespace {
 constexpr const char* kTag = "LanguageSelection";
 constexpr const char* kNamesFile = "LanguageName.plist";
 constexpr const char* kButtonSound = "Other button.mp3";
+constexpr const char* kBackgroundPicture = "Complete_PopupBg.png";
+constexpr const char* kBoxPicture = "PopUp_Box.png";
+constexpr const char* kClosePicture = "PopUp_Close.png";
+constexpr const char* kCellPicture = "RoundBox.png";
+constexpr const char* kCodeFont = "Arial Bold";
+constexpr const char* kNameFont = "Arial";
+constexpr float kLabelSize = 30;
 constexpr eng::Color3 kCellTint{27, 181, 247};
 constexpr int kCloseZ = 25;
 constexpr int kScrollZ = 20;
@@ -41,7 +54,77 @@ void reportShortList(const eng::PlistValue* array, const char* arrayName) {
                 kLanguageCount, arrayName);
 }
 
+std::string flagPicture(int language) {
+    return "FlagNo_" + std::to_string(language + 1) + ".png";
+}
+
+std::shared_ptr<const eng::PlistResult> readLanguageNames() {
+    return std::make_shared<const eng::PlistResult>(
+        eng::readPlist(eng::Engine::current().files(), kNamesFile));
+}
+
+// One language's cell: its flag, its code and its name on a tinted box, tagged with its id.
+eng::Ptr<eng::Sprite> makeCell(int i, const eng::PlistResult& names) {
+    const eng::PlistValue* nameList = names.ok() ? names.value->getArray("Name") : nullptr;
+    const eng::PlistValue* codeList = names.ok() ? names.value->getArray("LanguageCode") : nullptr;
+    auto cell = eng::Sprite::create(kCellPicture);
+    cell->setScale(POSX(), POSY());
+    cell->setTag(LanguageSelection::kCellTagBase + i);
+    cell->setColor(kCellTint);
+    const eng::Size size = cell->contentSize();
+    const float w = size.width, h = size.height;
+
+    auto flag = eng::Sprite::create(flagPicture(i));
+    flag->setPosition(w / 7.5f, h / 2);
+    flag->setScale(0.7f);
+    cell->addChild(flag);
+
+    auto code = eng::Label::create(entry(codeList, i), kCodeFont, kLabelSize);
+    code->setPosition(w / 3.8f, h / 2);
+    code->setColor(eng::colors::kBlack);
+    cell->addChild(code);
+
+    auto name = eng::Label::create(entry(nameList, i), kNameFont, kLabelSize);
+    name->setPosition(w / 1.8f, h / 2);
+    name->setColor(eng::colors::kBlack);
+    cell->addChild(name);
+    return cell;
+}
+
+// The cells built ahead, for the scale they were built at, with the names they show and
+// the popup's own pictures, loaded so that their pixels are ready when it first draws.
+struct PreparedCells {
+    eng::Vec2 scale;
+    std::shared_ptr<const eng::PlistResult> names;
+    std::array<eng::Ptr<eng::Sprite>, kLanguageCount> cells;
+    std::vector<eng::Ptr<eng::Texture>> pictures;
+};
+
+constexpr const char* kCellsKey = "LanguageSelection cells";
+
 }  // namespace
+
+void LanguageSelection::prepareAhead(eng::SpareWork& work) {
+    // The fonts first, a file a step: the first label would open every file of the chain.
+    eng::prepareFont(kCodeFont, work);
+    eng::prepareFont(kNameFont, work);
+    work.add([&work] {
+        auto cells = std::make_shared<PreparedCells>();
+        cells->scale = {POSX(), POSY()};
+        cells->names = readLanguageNames();
+        for (const char* picture : {kBackgroundPicture, kBoxPicture, kClosePicture})
+            cells->pictures.push_back(eng::Engine::current().textures().load(picture));
+        for (int i = 0; i < kLanguageCount; ++i) {
+            // The cells are only held by this step and the store: a popup that opened
+            // before the last of them leaves the rest to nobody, and they go with it.
+            work.add([i, weak = std::weak_ptr<PreparedCells>(cells)] {
+                if (auto held = weak.lock())
+                    held->cells[static_cast<size_t>(i)] = makeCell(i, *held->names);
+            });
+        }
+        eng::Engine::current().loadedAhead().keep<PreparedCells>(kCellsKey, std::move(cells));
+    });
+}
 
 eng::Ptr<LanguageSelection> LanguageSelection::create() {
     eng::Ptr<LanguageSelection> layer(new LanguageSelection());
@@ -59,20 +142,20 @@ bool LanguageSelection::init() {
     isMultiLanguagePopupOpen = true;
 
     const eng::Vec2 centre{My_ScreenSize.width / 2, My_ScreenSize.height / 2};
-    auto background = eng::Sprite::create("Complete_PopupBg.png");
+    auto background = eng::Sprite::create(kBackgroundPicture);
     background->setPosition(centre);
     background->setScale(POSX(), POSY());
     background->setTag(kBackgroundTag);
     addChild(background);
     background_ = background.get();
-    auto box = eng::Sprite::create("PopUp_Box.png");
+    auto box = eng::Sprite::create(kBoxPicture);
     const eng::Size bg = background->contentSize();
     box->setPosition(bg.width / 2, bg.height / 2);
     box->setRotation(90);
     background->addChild(box);
 
     const bool portrait = My_ScreenSize.width <= My_ScreenSize.height;
-    auto close = eng::Sprite::create("PopUp_Close.png");
+    auto close = eng::Sprite::create(kClosePicture);
     close->setTag(kCloseTag);
     auto list = VEScrollView::create();
     if (portrait) {
@@ -97,35 +180,20 @@ bool LanguageSelection::init() {
 }
 
 void LanguageSelection::addLanguageCells() {
-    eng::PlistResult names = eng::readPlist(eng::Engine::current().files(), kNamesFile);
-    const eng::PlistValue* nameList = names.ok() ? names.value->getArray("Name") : nullptr;
-    const eng::PlistValue* codeList = names.ok() ? names.value->getArray("LanguageCode") : nullptr;
+    // Cells built ahead for this scale are taken as they are; the rest are built now.
+    std::shared_ptr<const PreparedCells> ahead =
+        eng::Engine::current().loadedAhead().take<PreparedCells>(kCellsKey);
+    if (ahead && !(ahead->scale == eng::Vec2{POSX(), POSY()})) ahead = nullptr;
+    const std::shared_ptr<const eng::PlistResult> names =
+        ahead ? ahead->names : readLanguageNames();
+    const eng::PlistValue* nameList = names->ok() ? names->value->getArray("Name") : nullptr;
+    const eng::PlistValue* codeList =
+        names->ok() ? names->value->getArray("LanguageCode") : nullptr;
     reportShortList(nameList, "Name");
     reportShortList(codeList, "LanguageCode");
     for (int i = 0; i < kLanguageCount; ++i) {
-        auto cell = eng::Sprite::create("RoundBox.png");
-        cell->setScale(POSX(), POSY());
-        cell->setTag(kCellTagBase + i);
-        cell->setColor(kCellTint);
-        const eng::Size size = cell->contentSize();
-        const float w = size.width, h = size.height;
-
-        auto flag = eng::Sprite::create("FlagNo_" + std::to_string(i + 1) + ".png");
-        flag->setPosition(w / 7.5f, h / 2);
-        flag->setScale(0.7f);
-        cell->addChild(flag);
-
-        auto code = eng::Label::create(entry(codeList, i), "Arial Bold", 30);
-        code->setPosition(w / 3.8f, h / 2);
-        code->setColor(eng::colors::kBlack);
-        cell->addChild(code);
-
-        auto name = eng::Label::create(entry(nameList, i), "Arial", 30);
-        name->setPosition(w / 1.8f, h / 2);
-        name->setColor(eng::colors::kBlack);
-        cell->addChild(name);
-
-        scrollView_->addCell(cell);
+        eng::Ptr<eng::Sprite> cell = ahead ? ahead->cells[static_cast<size_t>(i)] : nullptr;
+        scrollView_->addCell(cell ? cell : makeCell(i, *names));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/SpareWork.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -15,6 +16,11 @@ class LanguageSelection : public eng::Layer {
   public:
     static eng::Ptr<LanguageSelection> create();
     static eng::Ptr<eng::Scene> scene();
+    // Queues, as spare work, what opening the popup does first: its fonts opened (a file a
+    // step), its names read and its pictures loaded, then its cells built, one language a
+    // step, for the popup to take when it opens, so that it opens within a frame. The
+    // screens that show its button call this.
+    static void prepareAhead(eng::SpareWork& work);
     bool init() override;
     std::string_view className() const override { return "LanguageSelection"; }
 

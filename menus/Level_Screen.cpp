@@ -122,6 +122,7 @@ bool Level_Screen::init() {
     } else {
         VM_LOGE(kTag, "the icons will open without a star burst");
     }
+    LanguageSelection::prepareAhead(engine.spareWork());
     return true;
 }
 

@@ -1,13 +1,18 @@
 #include "menus/Main_Screen.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/TextRenderer.h"
 #include "menus/ButtonSquash.h"
 #include "menus/LanguageSelection.h"
 #include "menus/LumMultiLanguageString.h"
@@ -24,6 +29,10 @@ constexpr const char* kMusic = "Main Screen.mp3";
 constexpr const char* kTitleVoice = "VELVET MIRROR.mp3";
 constexpr const char* kButtonSound = "Other button.mp3";
 constexpr const char* kPlaySound = "particle 1.mp3";
+constexpr const char* kBackgroundPicture = "main_Bgipad.png";
+constexpr const char* kPanelPicture = "panel.png";
+constexpr const char* kLanguagePicture = "Multi1.png";
+constexpr const char* kPlayPicture = "play.png";
 constexpr const char* kMusicOn = "soundonnn.png";
 constexpr const char* kMusicOff = "SOundoff.png";
 constexpr const char* kEffectsOn = "Micon1.png";
@@ -68,6 +77,10 @@ constexpr Character kCharacters[Main_Screen::kCharacterCount] = {
     {"Doll_2.json", "Doll_2.atlas", 1.0f, "Idle_EB", 0.7f},
     {"Front_Doll.json", "Front_Doll.atlas", 1.0f, "Idle", 2.1f},
 };
+constexpr const char* kStarsList = "Pink_Star_Particle.plist";
+constexpr const char* kTitleKey = "Velvet Mirror";
+constexpr const char* kTitleFont = "GROBOLD";
+constexpr float kTitleSize = 80;
 constexpr const char* kStartAnimation = "Idle_EB";
 constexpr int kAnimationTrack = 1;
 
@@ -108,6 +121,35 @@ eng::Ptr<eng::Scene> Main_Screen::scene() {
     return eng::Scene::holding(create());
 }
 
+void Main_Screen::prepareAhead(eng::SpareWork& work) {
+    for (const Character& c : kCharacters)
+        work.add([c] { eng::SkeletonNode::prepare(c.json, c.atlas, c.skeletonScale); });
+    work.add([] { eng::ParticleSystem::prepare(kStarsList); });
+    // The pictures too, so that their pixels are ready when the first frame draws them;
+    // held until the title is up (what is kept ahead goes when the screen before retires).
+    work.add([] {
+        eng::Engine& engine = eng::Engine::current();
+        auto pictures = std::make_shared<std::vector<eng::Ptr<eng::Texture>>>();
+        for (const char* name : {kBackgroundPicture, kPanelPicture, kLanguagePicture, kPlayPicture,
+                                 kMusicOn, kMusicOff, kEffectsOn, kEffectsOff}) {
+            pictures->push_back(engine.textures().load(name));
+        }
+        if (const char* title = titlePictureOf(LanguageID))
+            pictures->push_back(engine.textures().load(title));
+        engine.loadedAhead().keep<std::vector<eng::Ptr<eng::Texture>>>("Main_Screen pictures",
+                                                                       std::move(pictures));
+    });
+    // The written title: with a picture of the title there is none, but its text is still
+    // laid out, for the fonts and the shaper any later text needs first.
+    eng::prepareFont(kTitleFont, work);
+    work.add([] {
+        eng::TextStyle style;
+        style.fontName = kTitleFont;
+        style.fontSize = kTitleSize;
+        eng::prepareText(LumMultiLanguageString(kTitleKey), style);
+    });
+}
+
 bool Main_Screen::init() {
     if (!eng::Layer::init()) return false;
     GoogleAnalytics::sendScreen("velvetmirror_Main_Screen");
@@ -126,7 +168,7 @@ bool Main_Screen::init() {
     scheduleOnce("play_music", 0.2f, [this](float) { play_music(); });
     scheduleOnce("ShowCustPopup", 1.0f, [this](float) { ShowCustPopup(); });
 
-    auto background = eng::Sprite::create("main_Bgipad.png");
+    auto background = eng::Sprite::create(kBackgroundPicture);
     background->setPosition(design(384, 512));
     background->setScale(POSX(), POSY());
     addChild(background, 0);
@@ -147,6 +189,7 @@ bool Main_Screen::init() {
     audio.playBackgroundMusic(kMusic, true);
 
     buildTitle();
+    LanguageSelection::prepareAhead(eng::Engine::current().spareWork());
 
     schedule("ideleffect", 5.0f, [this](float) { ideleffect(); });
     scheduleOnce("titleVocal", 1.0f, [this](float) { titleVocal(); });
@@ -186,7 +229,7 @@ eng::Sprite* Main_Screen::addButton(const char* picture, eng::Vec2 start, int z)
 }
 
 void Main_Screen::buildButtons() {
-    auto panel = eng::Sprite::create("panel.png");
+    auto panel = eng::Sprite::create(kPanelPicture);
     panel->setPosition(design(384, 30));
     panel->setScale(ViewScale());
     addChild(panel, 0);
@@ -194,14 +237,14 @@ void Main_Screen::buildButtons() {
 
     soundButton_ = addButton(kEffectsOn, design(700, -200), 2);
     soundButton_->runAction(flyInBackInOut(1.5, 0.5, design(700, 90)));
-    languageButton_ = addButton("Multi1.png", design(68, -200), 2);
+    languageButton_ = addButton(kLanguagePicture, design(68, -200), 2);
     languageButton_->runAction(flyInBackInOut(1.7, 0.5, design(68, 90)));
     musicButton_ = addButton(kMusicOn, design(204, -200), 1);
     musicButton_->runAction(flyIn(1.9, 0.5, design(204, 100)));
-    playButton_ = addButton("play.png", design(384, -200), 1);
+    playButton_ = addButton(kPlayPicture, design(384, -200), 1);
     playButton_->runAction(flyIn(2.5, 0.3, design(384, 130)));
 
-    eng::Ptr<eng::ParticleSystem> stars = eng::ParticleSystem::create("Pink_Star_Particle.plist");
+    eng::Ptr<eng::ParticleSystem> stars = eng::ParticleSystem::create(kStarsList);
     if (!stars) {
         VM_LOGE(kTag, "the play button will burst without stars");
         return;
@@ -223,7 +266,7 @@ void Main_Screen::buildTitle() {
         title->runAction(flyInBackInOut(1.0, 0.2, rest));
         titlePicture_ = title.get();
     } else {
-        auto label = eng::Label::create(LumMultiLanguageString("Velvet Mirror"), "GROBOLD", 80);
+        auto label = eng::Label::create(LumMultiLanguageString(kTitleKey), kTitleFont, kTitleSize);
         label->setColor({255, 0, 0});
         label->setScale(ViewScale());
         label->setPosition(design(512, 900));

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/SpareWork.h"
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/fx/skeleton/SkeletonNode.h"
 #include "engine/scene/Label.h"
@@ -20,6 +21,10 @@ class Main_Screen : public eng::Layer {
   public:
     static eng::Ptr<Main_Screen> create();
     static eng::Ptr<eng::Scene> scene();
+    // Queues, as spare work, the loading of what the screen's build reads: the girls'
+    // skeletons, the stars' list and the written title's fonts. The screen before it calls
+    // this, so that the title's first frame need not read them.
+    static void prepareAhead(eng::SpareWork& work);
     bool init() override;
     std::string_view className() const override { return "Main_Screen"; }
 

@@ -1,5 +1,8 @@
 #include "menus/SplashScreen.h"
 
+#include "engine/Engine.h"
+#include "menus/Main_Screen.h"
+
 #include "shell/GameState.h"
 #include "shell/HostCalls.h"
 #include "shell/Layout.h"
@@ -27,6 +30,8 @@ bool SplashScreen::init() {
     splash->setScale(POSX(), POSY());
     addChild(splash);
     splash_ = splash.get();
+    // The title's files are read while the splash shows, which costs it nothing.
+    Main_Screen::prepareAhead(eng::Engine::current().spareWork());
     scheduleOnce("toTitle", 0.5f, [](float) { goToScreen(Screen::Title, 0); });
     return true;
 }

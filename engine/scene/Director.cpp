@@ -7,7 +7,9 @@
 #include "engine/Engine.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
+#include "engine/base/SpareWork.h"
 #include "engine/render/PictureDecoder.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/raster/Rasterizer.h"
@@ -147,15 +149,22 @@ void Director::tick(double dt) {
     if (renderer_) renderer_->renderFrame(currentFrame());
     if (sceneRetired_) freeUnusedPictures();
     // Where the decoder has no threads, pictures loaded for a coming screen are decoded in
-    // what is left of this tick's time, so that the frame that first shows them need not.
-    engine_.pictures().decodeFor(start +
-                                 std::chrono::duration_cast<PictureDecoder::Clock::duration>(
-                                     std::chrono::duration<double>(kSpareDecodeUntil)));
+    // what is left of this tick's time, so that the frame that first shows them need not;
+    // pictures first, as the next frames may draw them, then the work that can wait.
+    const auto after = [start](double seconds) {
+        return start + std::chrono::duration_cast<PictureDecoder::Clock::duration>(
+                           std::chrono::duration<double>(seconds));
+    };
+    engine_.pictures().decodeFor(after(kSpareDecodeUntil));
+    engine_.spareWork().runUntil(after(kSpareWorkUntil));
     inTick_ = false;
 }
 
 void Director::freeUnusedPictures() {
     sceneRetired_ = false;
+    // What was loaded ahead for the screens now shown and not taken by them never will be;
+    // it goes first, for the pictures it holds.
+    engine_.loadedAhead().clear();
     // After the frame, so that the rasteriser has let go of what only the old scene drew.
     engine_.rasterizer().releaseTexturesNotInLastDraw();
     engine_.textures().removeUnused();

@@ -48,8 +48,12 @@ class Director {
     // A measured frame longer than this is treated as this long, so a stall is not
     // replayed as a jump.
     static constexpr double kMaxMeasuredDt = 0.1;
-    // Spare-time picture decoding (without decoder threads) stops this far into a tick.
+    // Picture decoding without decoder threads begins nothing this far into a tick, and
+    // it learns what a picture costs, so that one begun just before ends well inside a frame.
     static constexpr double kSpareDecodeUntil = 0.010;
+    // The engine's spare work begins no step this far into a tick: its steps are of any
+    // size up to a few milliseconds, so that one begun just before still fits the frame.
+    static constexpr double kSpareWorkUntil = 0.005;
 
     explicit Director(Engine& engine);
     Director(const Director&) = delete;

@@ -189,6 +189,18 @@ const std::vector<FontFace*>& FontLibrary::chain(std::string_view fontName) {
     return resolvedChain(FontMap::key(fontName), *own);
 }
 
+std::vector<std::string> FontLibrary::chainFiles(std::string_view fontName) {
+    ensureMap();
+    const std::vector<std::string>* own = map_.find(fontName);
+    std::vector<std::string> files = own ? *own : map_.defaultFiles();
+    for (const auto* more : {&map_.defaultFiles(), &map_.fallbackFiles()}) {
+        for (const std::string& file : *more) {
+            if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+        }
+    }
+    return files;
+}
+
 const std::vector<FontFace*>& FontLibrary::resolvedChain(const std::string& key,
                                                          const std::vector<std::string>& own) {
     if (auto it = chains_.find(key); it != chains_.end()) return it->second;

@@ -98,6 +98,9 @@ class FontLibrary {
     // files that do not exist or do not open left out. An unknown name gets the default
     // face's chain and one log line. Empty only when no font at all can be opened.
     const std::vector<FontFace*>& chain(std::string_view fontName);
+    // The files chain(fontName) opens, in its order (the default files too, which stand in
+    // when the name's own do not open), none opened yet: for opening them one at a time.
+    std::vector<std::string> chainFiles(std::string_view fontName);
     // The face of a file (bare name or absolute path), opened once; null when it cannot be.
     FontFace* face(std::string_view fileName);
 

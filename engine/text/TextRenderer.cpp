@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/base/SpareWork.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
 
 namespace eng {
+
+void prepareText(std::string_view utf8, const TextStyle& style) {
+    FontLibrary& library = FontLibrary::shared();
+    rasterizeText(layoutText(utf8, style, library), library);
+}
+
+void prepareFont(std::string_view fontName, SpareWork& work) {
+    // The map is read in a step of its own too: the first use of the library reads it.
+    work.add([&work, name = std::string(fontName)] {
+        for (std::string& file : FontLibrary::shared().chainFiles(name))
+            work.add([file = std::move(file)] { FontLibrary::shared().face(file); });
+    });
+}
 
 TextCoverage rasterizeText(const TextLayout& layout) {
     return rasterizeText(layout, FontLibrary::shared());

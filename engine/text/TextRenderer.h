@@ -2,6 +2,7 @@
 
 #include <cstddef>  // Image.h uses size_t without including it
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -10,7 +11,9 @@
 namespace eng {
 
 class FontLibrary;
+class SpareWork;
 struct TextLayout;
+struct TextStyle;
 
 // The ink of laid-out text: one coverage byte a pixel, rows top first, the layout's size.
 struct TextCoverage {
@@ -24,6 +27,16 @@ struct TextCoverage {
 // library's glyph cache) and composites them; ink outside the picture is cut off.
 TextCoverage rasterizeText(const TextLayout& layout, FontLibrary& library);
 TextCoverage rasterizeText(const TextLayout& layout);
+
+// Lays out and draws a text for nothing but the caches it fills: its fonts opened, their
+// shaping plans made, its glyphs drawn. A label of the same text and style built later
+// then costs a fraction of the first; for spare time before a screen shows such text.
+void prepareText(std::string_view utf8, const TextStyle& style);
+
+// Queues a step that queues one more a font file of the name's chain (see
+// FontLibrary::chainFiles), each opening one face: the first text in a font opens every
+// file of its fallback chain, which is more than a frame has time for.
+void prepareFont(std::string_view fontName, SpareWork& work);
 
 // The coverage in one colour, premultiplied: a pixel of coverage a is (r·a, g·a, b·a, a)/255.
 Image colorizeText(const TextCoverage& coverage, Color3 color);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/Engine.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/PlistReader.h"
@@ -19,13 +23,41 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// A list read ahead: its settings (none when it did not read) and its picture, held so
+// that the picture is still loaded when the list is taken.
+struct LoadedParticles {
+    std::optional<ParticleConfig> config;
+    Ptr<Texture> texture;
+};
+
+std::string aheadKey(std::string_view plistFile) {
+    return "particles:" + std::string(plistFile);
+}
+
+// The reader and the settings say why a list does not read.
+std::optional<ParticleConfig> readConfig(std::string_view plistFile) {
+    const PlistResult list = readPlist(Engine::current().files(), plistFile);
+    if (!list.ok()) return std::nullopt;
+    return ParticleConfig::fromPlist(*list.value, plistFile);
+}
+
 }  // namespace
 
 Ptr<ParticleSystem> ParticleSystem::create(std::string_view plistFile) {
-    const PlistResult list = readPlist(Engine::current().files(), plistFile);
-    if (!list.ok()) return nullptr;  // the reader has said why
-    const auto config = ParticleConfig::fromPlist(*list.value, plistFile);
+    if (auto ahead = Engine::current().loadedAhead().take<LoadedParticles>(aheadKey(plistFile)))
+        return ahead->config ? createWithConfig(*ahead->config) : nullptr;
+    const std::optional<ParticleConfig> config = readConfig(plistFile);
     return config ? createWithConfig(*config) : nullptr;
+}
+
+bool ParticleSystem::prepare(std::string_view plistFile) {
+    auto loaded = std::make_shared<LoadedParticles>();
+    loaded->config = readConfig(plistFile);
+    if (loaded->config && !loaded->config->textureFileName.empty())
+        loaded->texture = Engine::current().textures().load(loaded->config->textureFileName);
+    const bool ok = loaded->config.has_value();
+    Engine::current().loadedAhead().keep<LoadedParticles>(aheadKey(plistFile), std::move(loaded));
+    return ok;
 }
 
 Ptr<ParticleSystem> ParticleSystem::createWithConfig(const ParticleConfig& config) {

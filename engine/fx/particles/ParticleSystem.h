@@ -17,6 +17,10 @@ class ParticleSystem : public Node {
     // missing or broken.
     static Ptr<ParticleSystem> create(std::string_view plistFile);
     static Ptr<ParticleSystem> createWithConfig(const ParticleConfig& config);
+    // Reads a list and loads its picture ahead of the screen that shows it, into the
+    // engine's loaded-ahead store, where the next create() of the file takes it. False
+    // when it does not read (said now; the create() that takes it says nothing again).
+    static bool prepare(std::string_view plistFile);
     std::string_view className() const override { return "ParticleSystem"; }
 
     // Starts emitting from the beginning (live particles are dropped).

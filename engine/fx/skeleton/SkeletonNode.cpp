@@ -1,10 +1,13 @@
 #include "engine/fx/skeleton/SkeletonNode.h"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "engine/Engine.h"
+#include "engine/base/LoadedAhead.h"
 #include "engine/base/Log.h"
 #include "engine/fx/skeleton/SkeletonAtlas.h"
 #include "engine/fx/skeleton/SkeletonJson.h"
@@ -39,6 +42,21 @@ SkeletonFileLoader& installedLoader() {
     static SkeletonFileLoader loader = readFile;
     return loader;
 }
+
+// What a skeleton loaded ahead is kept under: its files and its scale, to the bit.
+std::string aheadKey(std::string_view jsonFile, std::string_view atlasFile, float scale) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &scale, sizeof bits);
+    std::string key = "skeleton:";
+    key.append(jsonFile).append("|").append(atlasFile).append("|").append(std::to_string(bits));
+    return key;
+}
+
+// A skeleton loaded ahead: its data, or why it has none (said when a node asks for it).
+struct LoadedSkeleton {
+    std::shared_ptr<const SkeletonData> data;
+    std::string error;
+};
 
 }  // namespace
 
@@ -85,14 +103,33 @@ SkeletonFileLoader SkeletonNode::setFileLoader(SkeletonFileLoader loader) {
 
 Ptr<SkeletonNode> SkeletonNode::create(std::string_view jsonFile, std::string_view atlasFile,
                                        float scale) {
+    std::shared_ptr<const SkeletonData> data;
     std::string error;
-    std::shared_ptr<const SkeletonData> data =
-        loadSkeletonData(jsonFile, atlasFile, scale, {}, error);
+    std::shared_ptr<const LoadedSkeleton> ahead;
+    if (Engine* engine = Engine::currentOrNull())
+        ahead = engine->loadedAhead().take<LoadedSkeleton>(aheadKey(jsonFile, atlasFile, scale));
+    if (ahead) {
+        data = ahead->data;
+        error = ahead->error;
+    } else {
+        data = loadSkeletonData(jsonFile, atlasFile, scale, {}, error);
+    }
     if (!data) {
         VM_LOGE("skeleton", "%s", error.c_str());
         return nullptr;
     }
     return createWithData(std::move(data));
+}
+
+bool SkeletonNode::prepare(std::string_view jsonFile, std::string_view atlasFile, float scale) {
+    Engine* engine = Engine::currentOrNull();
+    if (!engine) return false;
+    auto loaded = std::make_shared<LoadedSkeleton>();
+    loaded->data = loadSkeletonData(jsonFile, atlasFile, scale, {}, loaded->error);
+    const bool ok = loaded->data != nullptr;
+    engine->loadedAhead().keep<LoadedSkeleton>(aheadKey(jsonFile, atlasFile, scale),
+                                               std::move(loaded));
+    return ok;
 }
 
 Ptr<SkeletonNode> SkeletonNode::createWithData(std::shared_ptr<const SkeletonData> data) {

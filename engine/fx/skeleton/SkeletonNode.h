@@ -38,6 +38,10 @@ class SkeletonNode : public Node {
     static Ptr<SkeletonNode> create(std::string_view jsonFile, std::string_view atlasFile,
                                     float scale = 1.0f);
     static Ptr<SkeletonNode> createWithData(std::shared_ptr<const SkeletonData> data);
+    // Loads a skeleton (its files and its atlas pages) ahead of the screen that shows it,
+    // into the engine's loaded-ahead store, where the next create() of the same files and
+    // scale takes it. False when it does not load; the create() that takes it says why.
+    static bool prepare(std::string_view jsonFile, std::string_view atlasFile, float scale = 1.0f);
     std::string_view className() const override { return "SkeletonNode"; }
 
     // See Skeleton::setSkin; the new attachments show at once.

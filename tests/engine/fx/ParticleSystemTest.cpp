@@ -9,6 +9,7 @@
 #include "engine/fx/particles/ParticleSystem.h"
 #include "engine/io/FileLookup.h"
 #include "engine/io/Plist.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/RenderVisitor.h"
 #include "tests/support/EngineFixture.h"
 
@@ -372,6 +373,38 @@ TEST_F(ParticleTest, LoadsAListThroughTheFileLookup) {
     test::LogCapture log;
     EXPECT_FALSE(ParticleSystem::create("missing.plist"));
     EXPECT_FALSE(log.lines.empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ParticleTest, AListReadAheadIsTakenOnceWithItsPictureLoaded) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("particle_ahead_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "burst.plist");
+        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>9</integer>"
+               "<key>particleLifespan</key><real>1</real>"
+               "<key>textureFileName</key><string>spark.png</string></dict></plist>";
+        std::ofstream broken(dir / "broken.plist");
+        broken << "<plist><dict><key>";
+    }
+    engine.files().setAssetFolders({dir.string()});
+    ASSERT_TRUE(ParticleSystem::prepare("burst.plist"));
+    engine.textures().removeUnused();
+    EXPECT_NE(engine.textures().find("spark.png"), nullptr) << "held with the list";
+    std::filesystem::remove(dir / "burst.plist");
+    auto p = ParticleSystem::create("burst.plist");
+    ASSERT_TRUE(p) << "made from what was read ahead";
+    EXPECT_EQ(p->config().maxParticles, 9);
+    EXPECT_FALSE(ParticleSystem::create("burst.plist")) << "taken once";
+
+    test::LogCapture log;
+    EXPECT_FALSE(ParticleSystem::prepare("broken.plist"));
+    const size_t said = log.lines.size();
+    EXPECT_GT(said, 0u);
+    EXPECT_FALSE(ParticleSystem::create("broken.plist"));
+    EXPECT_EQ(log.lines.size(), said) << "a broken list is said to be once";
     std::filesystem::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/LoadedAhead.h"
 #include "engine/fx/skeleton/Skeleton.h"
 #include "engine/fx/skeleton/SkeletonAtlas.h"
 #include "engine/fx/skeleton/SkeletonJson.h"
@@ -480,6 +481,34 @@ TEST_P(SkeletonNodeBroken, GiveNothingAndLogWhy) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].level, LogLevel::Error);
     EXPECT_NE(log.lines[0].message.find(c.why), std::string::npos) << log.lines[0].message;
+}
+
+TEST_P(SkeletonNodeBroken, LoadedAheadSayNothingUntilTheNodeAsksThenWhyOnce) {
+    const BrokenCase& c = GetParam();
+    if (c.json) files["s.json"] = c.json;
+    if (c.atlas) files["s.atlas"] = c.atlas;
+    LogCapture log;
+    EXPECT_FALSE(SkeletonNode::prepare("s.json", "s.atlas", c.scale));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(SkeletonNode::create("s.json", "s.atlas", c.scale), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find(c.why), std::string::npos) << log.lines[0].message;
+}
+
+TEST_F(SkeletonNodeBroken, ASkeletonLoadedAheadIsTakenOnceByACreateOfTheSameFilesAndScale) {
+    files = {{"s.json", kGoodJson}, {"s.atlas", kAtlas}};
+    ASSERT_TRUE(SkeletonNode::prepare("s.json", "s.atlas", 1.0f));
+    ASSERT_TRUE(SkeletonNode::prepare("s.json", "s.atlas", 2.0f));
+    files.clear();  // from here on, only what was loaded ahead can build a node
+    LogCapture log;
+    Ptr<SkeletonNode> node = SkeletonNode::create("s.json", "s.atlas", 2.0f);
+    ASSERT_TRUE(node);
+    EXPECT_TRUE(node->setAnimation(0, "a", true));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(SkeletonNode::create("s.json", "s.atlas", 2.0f), nullptr) << "taken once";
+    EXPECT_EQ(SkeletonNode::create("other.json", "s.atlas", 1.0f), nullptr);
+    EXPECT_TRUE(SkeletonNode::create("s.json", "s.atlas", 1.0f));
+    EXPECT_EQ(engine.loadedAhead().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SkeletonCases, SkeletonNodeBroken, ::testing::ValuesIn(kBroken),

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/LoadedAhead.h"
+#include "engine/base/SpareWork.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -146,6 +149,34 @@ TEST_F(DirectorTest, PicturesOnlyTheOldSceneUsedAreFreedWhenItGoes) {
         EXPECT_NE(engine.textures().find("both.png"), nullptr);
         EXPECT_NE(engine.textures().find("new.png"), nullptr);
     }
+}
+
+TEST_F(DirectorTest, SpareWorkRunsAfterTheFrameAndWhatIsNotTakenGoesWithTheScreenBefore) {
+    RecordingRenderer renderer;
+    director().setFrameRenderer(&renderer);
+    director().replaceScene(Scene::create());
+    ticks(1);
+    size_t framesBeforeStep = 0;
+    engine.spareWork().add([&] {
+        framesBeforeStep = renderer.frames.size();
+        // A picture loaded ahead for a coming screen, held by the store, not by a node.
+        picture("ahead.png", 8, 8);
+        auto held = std::make_shared<const Ptr<Texture>>(engine.textures().load("ahead.png"));
+        engine.loadedAhead().keep("ahead", std::move(held));
+    });
+    // Spare time is real time: a slow machine may have none in a tick.
+    for (int i = 0; i < 100 && engine.spareWork().pending() > 0; ++i)
+        ticks(1);
+    ASSERT_EQ(engine.spareWork().pending(), 0u);
+    EXPECT_EQ(framesBeforeStep, renderer.frames.size()) << "the step runs after its tick's frame";
+    ticks(1);
+    EXPECT_NE(engine.textures().find("ahead.png"), nullptr);
+    EXPECT_TRUE(engine.loadedAhead().holds("ahead"));
+    director().replaceScene(Scene::create());  // never takes it
+    ticks(1);
+    EXPECT_FALSE(engine.loadedAhead().holds("ahead"));
+    EXPECT_EQ(engine.textures().find("ahead.png"), nullptr);
+    director().setFrameRenderer(nullptr);
 }
 
 TEST_F(DirectorTest, RoundFadeKeepsOldSceneDrawnUntilCoveredThenDestroysIt) {

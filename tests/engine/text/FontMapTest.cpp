@@ -150,6 +150,20 @@ TEST(FontLibraryChain, SkipsMissingFilesAndFallsBackToTheDefault) {
     EXPECT_EQ(library.face(findFontFile("LiberationSans-Regular.ttf")), unknown[0]);
 }
 
+TEST(FontLibraryChain, ListsTheFilesAChainWouldOpenInItsOrderOnce) {
+    FontLibrary library;
+    FontMap map;
+    map.parse(
+        "Own = A.ttf, Shared.ttf\n"
+        "@default = D.ttf\n"
+        "@fallback = Shared.ttf, F.ttf, D.ttf\n");
+    library.setMap(std::move(map));
+    EXPECT_EQ(library.chainFiles("own"),
+              (std::vector<std::string>{"A.ttf", "Shared.ttf", "D.ttf", "F.ttf"}));
+    EXPECT_EQ(library.chainFiles("Unknown"),
+              (std::vector<std::string>{"D.ttf", "Shared.ttf", "F.ttf"}));
+}
+
 TEST(FontLibraryChain, NoFontAtAllLaysOutNothingAndSaysSo) {
     FontLibrary library;
     FontMap map;

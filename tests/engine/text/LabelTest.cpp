@@ -4,8 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/SpareWork.h"
 #include "engine/scene/Label.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/text/TextLayout.h"
+#include "engine/text/TextRenderer.h"
 #include "tests/support/EngineFixture.h"
 
 namespace eng {
@@ -32,6 +35,30 @@ void expectContentIsThePicture(const Label& label) {
 }
 
 class LabelNode : public EngineFixture {};
+
+TEST_F(LabelNode, TextPreparedAheadLeavesTheLabelNothingToDraw) {
+    FontLibrary& library = FontLibrary::shared();
+    TextStyle style;
+    style.fontName = "Arial Bold";
+    style.fontSize = 37.25f;  // a size no other test draws at
+    const size_t before = library.glyphCacheBytes();
+    prepareText("Qwerty Zebra", style);
+    const size_t prepared = library.glyphCacheBytes();
+    EXPECT_GT(prepared, before);
+    Ptr<Label> label = Label::create("Qwerty Zebra", "Arial Bold", 37.25f);
+    EXPECT_GT(inkPixels(label->texture()), 0);
+    EXPECT_EQ(library.glyphCacheBytes(), prepared) << "every glyph came from the cache";
+}
+
+TEST_F(LabelNode, AFontIsPreparedAFileAStep) {
+    SpareWork work;
+    prepareFont("Arial", work);
+    EXPECT_EQ(work.pending(), 1u) << "the map is read in a step too";
+    ASSERT_TRUE(work.runNext());
+    EXPECT_EQ(work.pending(), FontLibrary::shared().chainFiles("Arial").size());
+    EXPECT_GT(work.pending(), 2u);
+    work.runAll();
+}
 
 TEST_F(LabelNode, ShowsItsTextAsItsPicture) {
     Ptr<Label> label = Label::create("Velvet Mirror", "GROBOLD", 40);

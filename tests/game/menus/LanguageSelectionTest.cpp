@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/LoadedAhead.h"
+#include "engine/base/SpareWork.h"
 #include "engine/scene/Label.h"
+#include "shell/Layout.h"
 #include "shell/Navigation.h"
 #include "shell/SettingsKeys.h"
 #include "tests/game/support/GameFixture.h"
@@ -91,8 +94,33 @@ class LanguageSelectionTest : public test::GameFixture {
     eng::Ptr<eng::Scene> title;
 };
 
-TEST_F(LanguageSelectionTest, ListsEveryLanguageInOrder) {
+// How much of the popup was built ahead (LanguageSelection::prepareAhead) before it opens:
+// `cellsAhead` steps after the names were read (-1: every step).
+struct AheadCase {
+    const char* name;
+    bool prepared;
+    int cellsAhead;
+    friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ListsEveryLanguage : public LanguageSelectionTest,
+                           public testing::WithParamInterface<AheadCase> {};
+
+TEST_P(ListsEveryLanguage, InOrder) {
+    const AheadCase& c = GetParam();
+    if (c.prepared) {
+        eng::SpareWork& work = engine.spareWork();
+        LanguageSelection::prepareAhead(work);
+        while (!engine.loadedAhead().holds("LanguageSelection cells") && work.runNext()) {
+        }
+        for (int i = 0; (c.cellsAhead < 0 || i < c.cellsAhead) && work.runNext(); ++i) {
+        }
+        // From here on only what was read ahead can name the languages.
+        std::filesystem::remove(dataDir / "assets" / "LanguageName.plist");
+    }
     LanguageSelection& p = openAlone();
+    engine.spareWork().runAll();  // steps left over find their cells taken and build nothing
+    EXPECT_EQ(engine.loadedAhead().size(), 0u);
     EXPECT_TRUE(isMultiLanguagePopupOpen);
     EXPECT_EQ(host.argsOf("mainScreenFalse").size(), 1u);
     EXPECT_TRUE(p.isTouchEnabled());
@@ -139,6 +167,25 @@ TEST_F(LanguageSelectionTest, ListsEveryLanguageInOrder) {
         EXPECT_NEAR(name->positionX(), 500 / 1.8, 1e-3);
         EXPECT_EQ(name->textColor(), eng::colors::kBlack);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Built, ListsEveryLanguage,
+                         testing::Values(AheadCase{"when_it_opens", false, 0},
+                                         AheadCase{"ahead", true, -1},
+                                         AheadCase{"partly_ahead", true, 10}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(LanguageSelectionTest, CellsBuiltAheadAtAnotherScaleAreBuiltAgain) {
+    LanguageSelection::prepareAhead(engine.spareWork());
+    engine.spareWork().runAll();
+    My_ScreenSize = {1536, 2048};
+    LanguageSelection& p = openAlone();
+    ASSERT_EQ(p.scrollView()->getAllCells().size(), 55u);
+    for (const auto& cell : p.scrollView()->getAllCells()) {
+        EXPECT_FLOAT_EQ(cell->scaleX(), POSX());
+        EXPECT_FLOAT_EQ(cell->scaleY(), POSY());
+    }
+    EXPECT_FLOAT_EQ(POSX(), 2.0f);
 }
 
 struct OrientationCase {

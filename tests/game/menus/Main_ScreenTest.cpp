@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "engine/base/SpareWork.h"
 #include "engine/fx/skeleton/SkeletonNode.h"
 #include "menus/Level_Screen.h"
 #include "shell/AppDelegate.h"
@@ -599,6 +600,26 @@ TEST_F(MainScreenTest, AGirlWhoseFilesAreMissingIsLeftOut) {
     seconds(3.05);
     EXPECT_EQ(expression(m.character(0)), "Idle_EB");
     EXPECT_EQ(expression(m.character(2)), "Idle_EB");
+}
+
+TEST_F(MainScreenTest, WhatTheScreenBeforeLoadsAheadIsWhatTheTitleBuildsWith) {
+    Main_Screen::prepareAhead(engine.spareWork());
+    engine.spareWork().runAll();
+    // From here on only what was loaded ahead can build the girls and the stars.
+    for (const char* file : {"final.json", "final.atlas", "Doll_2.json", "Doll_2.atlas",
+                             "Front_Doll.json", "Front_Doll.atlas", "Pink_Star_Particle.plist"})
+        std::filesystem::remove(assets / file);
+    eng::test::LogCapture log;
+    Main_Screen& m = build();
+    for (int i = 0; i < Main_Screen::kCharacterCount; ++i)
+        EXPECT_TRUE(m.character(i)) << i;
+    EXPECT_TRUE(m.stars());
+    for (const auto& line : log.lines)
+        EXPECT_NE(line.level, eng::LogLevel::Error) << line.message;
+    // Taken once: the next title reads its files again, and now they are gone.
+    Main_Screen& again = build();
+    EXPECT_FALSE(again.character(0));
+    EXPECT_FALSE(again.stars());
 }
 
 TEST_F(MainScreenTest, BuildingClearsTheCarriedLook) {

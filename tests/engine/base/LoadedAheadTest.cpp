@@ -1,0 +1,50 @@
+#include "engine/base/LoadedAhead.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace eng {
+namespace {
+
+TEST(LoadedAhead, AThingIsTakenOnceUnderItsKeyAndType) {
+    LoadedAhead ahead;
+    ahead.keep("list", std::make_shared<const int>(7));
+    EXPECT_TRUE(ahead.holds("list"));
+    EXPECT_EQ(ahead.take<std::string>("list"), nullptr);  // another type: not handed over
+    EXPECT_EQ(ahead.take<int>("other"), nullptr);
+    const auto taken = ahead.take<int>("list");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(*taken, 7);
+    EXPECT_EQ(ahead.take<int>("list"), nullptr);
+    EXPECT_EQ(ahead.size(), 0u);
+}
+
+TEST(LoadedAhead, AKeyLoadedAgainHoldsTheNewThing) {
+    LoadedAhead ahead;
+    ahead.keep("list", std::make_shared<const int>(1));
+    ahead.keep("list", std::make_shared<const int>(2));
+    ahead.keep("list", std::shared_ptr<const int>());  // nothing: ignored
+    EXPECT_EQ(ahead.size(), 1u);
+    EXPECT_EQ(*ahead.take<int>("list"), 2);
+}
+
+TEST(LoadedAhead, KeepsOnlyTheLatestAndLetsGoOfTheRest) {
+    LoadedAhead ahead;
+    std::weak_ptr<const int> first;
+    for (size_t i = 0; i <= LoadedAhead::kMaxKept; ++i) {
+        auto thing = std::make_shared<const int>(static_cast<int>(i));
+        if (i == 0) first = thing;
+        ahead.keep("thing " + std::to_string(i), std::move(thing));
+    }
+    EXPECT_EQ(ahead.size(), LoadedAhead::kMaxKept);
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(ahead.holds("thing 0"));
+    EXPECT_TRUE(ahead.holds("thing 1"));
+    ahead.clear();
+    EXPECT_EQ(ahead.size(), 0u);
+}
+
+}  // namespace
+}  // namespace eng

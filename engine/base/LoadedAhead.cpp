@@ -11,7 +11,11 @@ void LoadedAhead::keepErased(std::string key, std::type_index type,
     // A key loaded again replaces what it had.
     std::erase_if(kept_, [&](const Kept& k) { return k.key == key && k.type == type; });
     if (kept_.size() >= kMaxKept) kept_.pop_front();
-    kept_.push_back(Kept{std::move(key), type, std::move(thing)});
+    kept_.push_back(Kept{std::move(key), type, std::move(thing), nextSerial_++});
+}
+
+void LoadedAhead::dropKeptBefore(uint64_t mark) {
+    std::erase_if(kept_, [mark](const Kept& k) { return k.serial < mark; });
 }
 
 std::shared_ptr<const void> LoadedAhead::takeErased(std::string_view key, std::type_index type) {

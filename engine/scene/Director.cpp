@@ -83,6 +83,8 @@ void Director::applyReplacement() {
     if (next == running_) return;
     // A new request ends a transition in progress: its old scene goes now.
     if (transitionActive_) finishTransition();
+    // What is loaded ahead from here on is for the new scene, even while the old one fades.
+    aheadMark_ = engine_.loadedAhead().mark();
     input_.reset();
     if (pendingHasTransition_) {
         outgoing_ = std::move(running_);
@@ -162,9 +164,9 @@ void Director::tick(double dt) {
 
 void Director::freeUnusedPictures() {
     sceneRetired_ = false;
-    // What was loaded ahead for the screens now shown and not taken by them never will be;
-    // it goes first, for the pictures it holds.
-    engine_.loadedAhead().clear();
+    // What was loaded ahead before the scene change and not taken by the new scene's build
+    // never will be; it goes first, for the pictures it holds.
+    engine_.loadedAhead().dropKeptBefore(aheadMark_);
     // After the frame, so that the rasteriser has let go of what only the old scene drew.
     engine_.rasterizer().releaseTexturesNotInLastDraw();
     engine_.textures().removeUnused();

@@ -158,6 +158,7 @@ class Director {
     std::deque<QueuedEvent> queue_;
     TouchDispatcher input_;
     FrameRenderer* renderer_ = nullptr;
+    uint64_t aheadMark_ = 0;  // the loaded-ahead store's mark at the last scene change
 };
 
 }  // namespace eng

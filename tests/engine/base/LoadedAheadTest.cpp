@@ -46,5 +46,18 @@ TEST(LoadedAhead, KeepsOnlyTheLatestAndLetsGoOfTheRest) {
     EXPECT_EQ(ahead.size(), 0u);
 }
 
+TEST(LoadedAhead, DropsWhatWasKeptBeforeAMark) {
+    LoadedAhead ahead;
+    ahead.keep("before", std::make_shared<const int>(1));
+    ahead.keep("again", std::make_shared<const int>(2));
+    const uint64_t mark = ahead.mark();
+    ahead.keep("again", std::make_shared<const int>(3));  // kept anew: after the mark
+    ahead.keep("after", std::make_shared<const int>(4));
+    ahead.dropKeptBefore(mark);
+    EXPECT_FALSE(ahead.holds("before"));
+    EXPECT_EQ(*ahead.take<int>("again"), 3);
+    EXPECT_TRUE(ahead.holds("after"));
+}
+
 }  // namespace
 }  // namespace eng

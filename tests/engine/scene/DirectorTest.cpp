@@ -179,6 +179,23 @@ TEST_F(DirectorTest, SpareWorkRunsAfterTheFrameAndWhatIsNotTakenGoesWithTheScree
     director().setFrameRenderer(nullptr);
 }
 
+TEST_F(DirectorTest, WhatIsLoadedAheadDuringAFadeIsForTheNewScreenAndOutlivesTheOld) {
+    director().replaceScene(Scene::create());
+    ticks(1);
+    engine.loadedAhead().keep("for the old screen", std::make_shared<const int>(1));
+    director().replaceScene(Scene::create(), FadeTransition{1.0});
+    ticks(1);
+    engine.loadedAhead().keep("for the new screen", std::make_shared<const int>(2));
+    seconds(0.5);
+    EXPECT_TRUE(engine.loadedAhead().holds("for the old screen")) << "the old screen still shows";
+    seconds(0.6);
+    EXPECT_FALSE(engine.loadedAhead().holds("for the old screen"));
+    EXPECT_TRUE(engine.loadedAhead().holds("for the new screen"));
+    director().replaceScene(Scene::create());
+    ticks(1);
+    EXPECT_EQ(engine.loadedAhead().size(), 0u);
+}
+
 TEST_F(DirectorTest, RoundFadeKeepsOldSceneDrawnUntilCoveredThenDestroysIt) {
     RecordingRenderer renderer;
     director().setFrameRenderer(&renderer);

@@ -514,6 +514,12 @@ TEST_F(SkeletonNodeBroken, ASkeletonLoadedAheadIsTakenOnceByACreateOfTheSameFile
 INSTANTIATE_TEST_SUITE_P(SkeletonCases, SkeletonNodeBroken, ::testing::ValuesIn(kBroken),
                          [](const auto& tp) { return std::string(tp.param.label); });
 
+TEST(SkeletonNodeFiles, NothingIsLoadedAheadWithoutAnEngineToKeepIt) {
+    ASSERT_EQ(Engine::currentOrNull(), nullptr);
+    EXPECT_FALSE(SkeletonNode::prepare("/nonexistent/velvet/skeleton.json",
+                                       "/nonexistent/velvet/skeleton.atlas"));
+}
+
 TEST(SkeletonNodeFiles, DefaultLoaderReadsThePathAsGiven) {
     Engine engine;
     LogCapture log;

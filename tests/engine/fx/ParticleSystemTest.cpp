@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "engine/base/Random.h"
 #include "engine/fx/particles/ParticleSystem.h"
@@ -355,41 +356,45 @@ TEST_F(ParticleTest, NotADictionaryIsRefused) {
 namespace eng {
 namespace {
 
-TEST_F(ParticleTest, LoadsAListThroughTheFileLookup) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) /
-                     ("particle_lookup_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream out(dir / "spark burst.plist");
-        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-               "<key>maxParticles</key><integer>12</integer>"
-               "<key>particleLifespan</key><real>1</real>"
-               "<key>textureFileName</key><string>spark.png</string></dict></plist>";
+// A list of `maxParticles` particles drawn with spark.png.
+std::string sparkListText(int maxParticles) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+           "<key>maxParticles</key><integer>" +
+           std::to_string(maxParticles) +
+           "</integer><key>particleLifespan</key><real>1</real>"
+           "<key>textureFileName</key><string>spark.png</string></dict></plist>";
+}
+
+// A folder of list files, the engine's only asset folder while it lives.
+class ListFolderTest : public ParticleTest {
+  protected:
+    ListFolderTest()
+        : dir(std::filesystem::path(::testing::TempDir()) /
+              ("particle_lists_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir);
+        engine.files().setAssetFolders({dir.string()});
     }
-    engine.files().setAssetFolders({dir.string()});
+    ~ListFolderTest() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+
+    const std::filesystem::path dir;
+};
+
+TEST_F(ListFolderTest, LoadsAListThroughTheFileLookup) {
+    write("spark burst.plist", sparkListText(12));
     auto p = ParticleSystem::create("spark burst.plist");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->config().maxParticles, 12);
     test::LogCapture log;
     EXPECT_FALSE(ParticleSystem::create("missing.plist"));
     EXPECT_FALSE(log.lines.empty());
-    std::filesystem::remove_all(dir);
 }
 
-TEST_F(ParticleTest, AListReadAheadIsTakenOnceWithItsPictureLoaded) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) /
-                     ("particle_ahead_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream out(dir / "burst.plist");
-        out << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-               "<key>maxParticles</key><integer>9</integer>"
-               "<key>particleLifespan</key><real>1</real>"
-               "<key>textureFileName</key><string>spark.png</string></dict></plist>";
-        std::ofstream broken(dir / "broken.plist");
-        broken << "<plist><dict><key>";
-    }
-    engine.files().setAssetFolders({dir.string()});
+TEST_F(ListFolderTest, AListReadAheadIsTakenOnceWithItsPictureLoaded) {
+    write("burst.plist", sparkListText(9));
+    write("broken.plist", "<plist><dict><key>");
     ASSERT_TRUE(ParticleSystem::prepare("burst.plist"));
     engine.textures().removeUnused();
     EXPECT_NE(engine.textures().find("spark.png"), nullptr) << "held with the list";
@@ -405,7 +410,6 @@ TEST_F(ParticleTest, AListReadAheadIsTakenOnceWithItsPictureLoaded) {
     EXPECT_GT(said, 0u);
     EXPECT_FALSE(ParticleSystem::create("broken.plist"));
     EXPECT_EQ(log.lines.size(), said) << "a broken list is said to be once";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
